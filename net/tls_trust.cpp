@@ -1,0 +1,31 @@
+// Certificate checks and redirect policy for libcurl handles.
+#include "net/tls_trust.h"
+
+#include "app/service_endpoints.h"
+
+void ApplyTrust(CURL* handle, const std::string& caFile) {
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.empty()) {
+    curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
+    return;
+  }
+  const std::string& extra = Endpoints().extraCaBundle;
+  if (extra.empty()) {
+    return;
+  }
+  // The extra bundle takes the file slot; the system's certificates stay trusted through their
+  // folder, which OpenSSL consults beside the file.
+  curl_easy_setopt(handle, CURLOPT_CAINFO, extra.c_str());
+  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  if (info != nullptr && info->age >= CURLVERSION_SEVENTH && info->capath != nullptr) {
+    curl_easy_setopt(handle, CURLOPT_CAPATH, info->capath);
+  }
+}
+
+void ApplyRedirectPolicy(CURL* handle, const std::string& url) {
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 20L);
+  const bool secure = url.rfind("https://", 0) == 0;
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+}
