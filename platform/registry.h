@@ -28,9 +28,11 @@ enum RegistryError : long {
   kRegOk = 0,
   kRegNotFound = 2,       // ERROR_FILE_NOT_FOUND: no such key or value
   kRegAccessDenied = 5,   // ERROR_ACCESS_DENIED: the hive cannot be written
+  kRegInvalidHandle = 6,  // ERROR_INVALID_HANDLE: the key is not open
   kRegInvalidParam = 87,  // ERROR_INVALID_PARAMETER
   kRegMoreData = 234,     // ERROR_MORE_DATA: the data does not fit the size the caller allows
   kRegNoMoreItems = 259,  // ERROR_NO_MORE_ITEMS: enumeration index past the last value
+  kRegIoFailed = 1016,    // ERROR_REGISTRY_IO_FAILED: the hive could not be read or written
 };
 
 enum class RegistryAccess { kRead, kWrite, kAll };

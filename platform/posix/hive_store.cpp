@@ -1,0 +1,128 @@
+// Hive files: lock file + flock for writers, temp file + fsync + rename for every change.
+#include "platform/posix/hive_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/durable_file.h"
+#include "platform/posix/hive_format.h"
+#include "platform/posix/system_root.h"
+#include "platform/posix/unique_fd.h"
+
+namespace platform::posix {
+namespace {
+
+// 0 and the content, ENOENT for a missing file, or the errno of the failure.
+int ReadFile(const std::string& path, std::string& content) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.IsValid()) {
+    return errno;
+  }
+  content.clear();
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return errno;
+    }
+    if (n == 0) {
+      return 0;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+long ErrorOf(int error) {
+  return error == EACCES || error == EPERM || error == EROFS ? kRegAccessDenied : kRegIoFailed;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Holds an exclusive flock on the hive's lock file; released when destroyed (or when the
+// process dies, so a killed writer never blocks the others).
+class HiveLock {
+ public:
+  explicit HiveLock(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (!fd_.IsValid()) {
+      error_ = errno;
+      return;
+    }
+    while (::flock(fd_.Get(), LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        error_ = errno;
+        return;
+      }
+    }
+  }
+  int Error() const { return error_; }
+
+ private:
+  UniqueFd fd_;
+  int error_ = 0;
+};
+
+}  // namespace
+
+const char* HiveRootName(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::kLocalMachine:
+      return "HKEY_LOCAL_MACHINE";
+    case RegistryRoot::kCurrentUser:
+      return "HKEY_CURRENT_USER";
+    case RegistryRoot::kClassesRoot:
+      return "HKEY_CLASSES_ROOT";
+  }
+  return "HKEY_LOCAL_MACHINE";
+}
+
+std::string HiveFilePath(RegistryRoot root) {
+  return SystemRoot() + "/registry/" + HiveRootName(root) + ".reg";
+}
+
+Hive LoadHive(RegistryRoot root) {
+  std::string content;
+  if (ReadFile(HiveFilePath(root), content) != 0) {
+    return Hive();
+  }
+  return ParseHive(content, HiveRootName(root));
+}
+
+long ModifyHive(RegistryRoot root, const std::function<long(Hive& hive, bool& changed)>& change) {
+  const std::string path = HiveFilePath(root);
+  if (IsReadOnlyFile(path)) {
+    return kRegAccessDenied;
+  }
+  const HiveLock lock(path + ".lock");
+  if (lock.Error() != 0) {
+    return ErrorOf(lock.Error());
+  }
+  std::string content;
+  const int readError = ReadFile(path, content);
+  // Writing over a hive that could not be read would throw its keys away.
+  if (readError != 0 && readError != ENOENT) {
+    return ErrorOf(readError);
+  }
+  Hive hive = ParseHive(content, HiveRootName(root));
+  bool changed = false;
+  const long result = change(hive, changed);
+  if (result != kRegOk || !changed) {
+    return result;
+  }
+  // One temp name is enough: only the lock holder writes it.
+  const int writeError =
+      ReplaceFileDurably(path, path + ".tmp", FormatHive(hive, HiveRootName(root)));
+  return writeError == 0 ? kRegOk : ErrorOf(writeError);
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,311 @@
+// RegistryKey over the hive files: every call reads the hive as it is on disk; every change goes
+// through ModifyHive (locked, re-read, durable). Strings are kept as the system keeps them, UTF-16.
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "platform/code_page.h"
+#include "platform/posix/hive_store.h"
+#include "platform/registry.h"
+
+namespace platform {
+namespace {
+
+using posix::Hive;
+using posix::HiveKey;
+using posix::HiveValue;
+
+bool IsStringType(std::uint32_t type) {
+  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
+
+// The system sees names as C strings: a NUL ends them.
+std::string_view CName(std::string_view name) {
+  return name.substr(0, name.find('\0'));
+}
+
+std::u16string WideName(std::string_view ansi) {
+  return AnsiToWide(CName(ansi));
+}
+
+// The key's path below its root, or nullopt when a name holds a control character, which the
+// hive text could not keep.
+std::optional<std::u16string> KeyPath(std::string_view subKey) {
+  const std::u16string path = posix::NormalizeKeyPath(WideName(subKey));
+  for (const char16_t c : path) {
+    if (c < 0x20) {
+      return std::nullopt;
+    }
+  }
+  return path;
+}
+
+std::vector<std::uint8_t> ToUtf16Le(std::u16string_view text) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() * 2);
+  for (const char16_t unit : text) {
+    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
+// Data as the narrow functions return it: strings converted to the ANSI code page.
+std::vector<std::uint8_t> NarrowData(const HiveValue& value) {
+  if (!IsStringType(value.type)) {
+    return value.data;
+  }
+  std::u16string text(value.data.size() / 2, u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char16_t>(value.data[2 * i] | (value.data[2 * i + 1] << 8));
+  }
+  const std::string ansi = WideToAnsi(text);
+  return std::vector<std::uint8_t>(ansi.begin(), ansi.end());
+}
+
+// Runs a registry operation; an exception (out of memory) becomes a failure code.
+template <typename Operation>
+long Guarded(Operation operation) {
+  try {
+    return operation();
+  } catch (const std::exception&) {
+    return kRegIoFailed;
+  }
+}
+
+}  // namespace
+
+RegistryKey::RegistryKey(RegistryKey&& other) noexcept
+    : root_(other.root_),
+      path_(std::move(other.path_)),
+      access_(other.access_),
+      open_(std::exchange(other.open_, false)) {}
+
+RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
+  if (this != &other) {
+    root_ = other.root_;
+    path_ = std::move(other.path_);
+    access_ = other.access_;
+    open_ = std::exchange(other.open_, false);
+  }
+  return *this;
+}
+
+RegistryKey::~RegistryKey() = default;
+
+void RegistryKey::Close() {
+  open_ = false;
+  path_.clear();
+}
+
+long RegistryKey::Open(RegistryRoot root, std::string_view subKey, RegistryAccess access,
+                       RegistryKey& out) {
+  out.Close();
+  return Guarded([&]() -> long {
+    const auto path = KeyPath(subKey);
+    if (!path) {
+      return kRegNotFound;
+    }
+    if (posix::LoadHive(root).FindKey(*path) == nullptr) {
+      return kRegNotFound;
+    }
+    out.root_ = root;
+    out.path_ = std::string(CName(subKey));
+    out.access_ = access;
+    out.open_ = true;
+    return kRegOk;
+  });
+}
+
+long RegistryKey::Create(RegistryRoot root, std::string_view subKey, RegistryKey& out) {
+  out.Close();
+  return Guarded([&]() -> long {
+    const auto path = KeyPath(subKey);
+    if (!path) {
+      return kRegInvalidParam;
+    }
+    const long result = posix::ModifyHive(root, [&](Hive& hive, bool& changed) {
+      changed = hive.FindKey(*path) == nullptr;
+      hive.CreateKey(*path);
+      return kRegOk;
+    });
+    if (result == kRegOk) {
+      out.root_ = root;
+      out.path_ = std::string(CName(subKey));
+      out.access_ = RegistryAccess::kAll;
+      out.open_ = true;
+    }
+    return result;
+  });
+}
+
+long RegistryKey::QueryValueA(std::string_view name, std::uint32_t& type,
+                              std::vector<std::uint8_t>& data, std::size_t maxSize) const {
+  data.clear();
+  if (!open_) {
+    return kRegInvalidHandle;
+  }
+  return Guarded([&]() -> long {
+    const Hive hive = posix::LoadHive(root_);
+    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    const HiveValue* value = key == nullptr ? nullptr : Hive::FindValue(*key, WideName(name));
+    if (value == nullptr) {
+      return kRegNotFound;
+    }
+    type = value->type;
+    std::vector<std::uint8_t> narrow = NarrowData(*value);
+    if (narrow.size() > maxSize) {
+      return kRegMoreData;
+    }
+    data = std::move(narrow);
+    return kRegOk;
+  });
+}
+
+long RegistryKey::SetValueA(std::string_view name, std::uint32_t type, const void* data,
+                            std::size_t size) {
+  if (!open_) {
+    return kRegInvalidHandle;
+  }
+  if (access_ == RegistryAccess::kRead) {
+    return kRegAccessDenied;
+  }
+  if (data == nullptr && size > 0) {
+    return kRegInvalidParam;
+  }
+  return Guarded([&]() -> long {
+    HiveValue value;
+    value.name = WideName(name);
+    value.type = type;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (IsStringType(type)) {
+      value.data =
+          ToUtf16Le(AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes), size)));
+    } else if (size > 0) {
+      value.data.assign(bytes, bytes + size);
+    }
+    const std::u16string path = *KeyPath(path_);
+    return posix::ModifyHive(root_, [&](Hive& hive, bool& changed) -> long {
+      HiveKey* key = hive.FindKey(path);
+      if (key == nullptr) {
+        return kRegNotFound;  // removed since it was opened
+      }
+      Hive::SetValue(*key, std::move(value));
+      changed = true;
+      return kRegOk;
+    });
+  });
+}
+
+long RegistryKey::ValueCount(std::uint32_t& count) const {
+  if (!open_) {
+    return kRegInvalidHandle;
+  }
+  return Guarded([&]() -> long {
+    const Hive hive = posix::LoadHive(root_);
+    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    if (key == nullptr) {
+      return kRegNotFound;
+    }
+    count = static_cast<std::uint32_t>(key->values.size());
+    return kRegOk;
+  });
+}
+
+long RegistryKey::EnumValueW(std::uint32_t index, std::u16string& name, std::uint32_t& type,
+                             std::vector<std::uint8_t>& data) const {
+  if (!open_) {
+    return kRegInvalidHandle;
+  }
+  return Guarded([&]() -> long {
+    const Hive hive = posix::LoadHive(root_);
+    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    if (key == nullptr) {
+      return kRegNotFound;
+    }
+    if (index >= key->values.size()) {
+      return kRegNoMoreItems;
+    }
+    const HiveValue& value = key->values[index];
+    name = value.name;
+    type = value.type;
+    data = value.data;
+    return kRegOk;
+  });
+}
+
+long RegistryKey::QueryValueW(std::u16string_view name, std::uint32_t& type,
+                              std::vector<std::uint8_t>& data, std::size_t maxSize) const {
+  data.clear();
+  if (!open_) {
+    return kRegInvalidHandle;
+  }
+  return Guarded([&]() -> long {
+    const Hive hive = posix::LoadHive(root_);
+    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    const HiveValue* value =
+        key == nullptr ? nullptr : Hive::FindValue(*key, name.substr(0, name.find(u'\0')));
+    if (value == nullptr) {
+      return kRegNotFound;
+    }
+    type = value->type;
+    if (value->data.size() > maxSize) {
+      return kRegMoreData;
+    }
+    data = value->data;
+    return kRegOk;
+  });
+}
+
+long RegistryKey::EnumValueA(std::uint32_t index, std::string& name, std::uint32_t& type,
+                             std::vector<std::uint8_t>& data, std::size_t maxNameChars,
+                             std::size_t maxDataBytes) const {
+  name.clear();
+  data.clear();
+  if (!open_) {
+    return kRegInvalidHandle;
+  }
+  return Guarded([&]() -> long {
+    const Hive hive = posix::LoadHive(root_);
+    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    if (key == nullptr) {
+      return kRegNotFound;
+    }
+    if (index >= key->values.size()) {
+      return kRegNoMoreItems;
+    }
+    const HiveValue& value = key->values[index];
+    std::string narrowName = WideToAnsi(value.name);
+    std::vector<std::uint8_t> narrowData = NarrowData(value);
+    type = value.type;
+    if (narrowName.size() > maxNameChars || narrowData.size() > maxDataBytes) {
+      return kRegMoreData;
+    }
+    name = std::move(narrowName);
+    data = std::move(narrowData);
+    return kRegOk;
+  });
+}
+
+long RegistryKey::DeleteValue(std::string_view name) {
+  if (!open_) {
+    return kRegInvalidHandle;
+  }
+  if (access_ == RegistryAccess::kRead) {
+    return kRegAccessDenied;
+  }
+  return Guarded([&]() -> long {
+    const std::u16string wideName = WideName(name);
+    const std::u16string path = *KeyPath(path_);
+    return posix::ModifyHive(root_, [&](Hive& hive, bool& changed) -> long {
+      HiveKey* key = hive.FindKey(path);
+      if (key == nullptr || !Hive::DeleteValue(*key, wideName)) {
+        return kRegNotFound;
+      }
+      changed = true;
+      return kRegOk;
+    });
+  });
+}
+
+}  // namespace platform
