@@ -35,4 +35,7 @@ class Install {
 
  protected:
   Install() = default;
+
+ private:
+  void SendStage(int code);
 };
