@@ -1,0 +1,89 @@
+// Runs tools/maker-services (the loopback stand-in for the maker's version, statistics and
+// download servers) for one test: start, per-path answers, the recorded requests, stop.
+//
+//   MakerServices services;
+//   ASSERT_TRUE(services.Start()) << services.Error();
+//   services.Configure("/getversion", {Rule().Status(500), Rule().Body("{\"code\":0,}")});
+//   ... client calls services.Url(Listener::kHttp, "/getversion") ...
+//   EXPECT_EQ(services.Requests("/getversion").size(), 2u);
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/recorded_request.h"
+#include "tests/support/rule.h"
+#include "tests/support/temp_dir.h"
+
+namespace test_support {
+
+enum class Listener {
+  kHttp,            // plain HTTP
+  kHttps,           // TLS, certificate for localhost and 127.0.0.1 from the test CA
+  kHttpsWrongHost,  // TLS, certificate from the test CA for wrong-host.example only
+  kHttpsUntrusted,  // TLS, self-signed certificate for localhost and 127.0.0.1
+};
+
+class MakerServices {
+ public:
+  MakerServices();
+  ~MakerServices();  // stops the services
+  MakerServices(const MakerServices&) = delete;
+  MakerServices& operator=(const MakerServices&) = delete;
+
+  // Starts the services on free loopback ports and waits until every listener accepts. False when
+  // they could not start (Error() says why, with the services' own messages).
+  bool Start();
+  // Stops the services and reaps the process; does nothing when they are not running.
+  void Stop();
+  bool Running() const { return pid_ > 0; }
+  const std::string& Error() const { return error_; }
+
+  // The listener's port; 0 when not running.
+  int Port(Listener listener) const;
+  // "127.0.0.1:PORT", the host form of the build's endpoint settings.
+  std::string HostPort(Listener listener) const;
+  // "http://127.0.0.1:PORT" + path (https for the TLS listeners); path should start with "/".
+  std::string Url(Listener listener, std::string_view path = "/") const;
+  // The test CA's certificate (PEM): trusting it makes kHttps verify.
+  const std::string& CaBundlePath() const { return ca_path_; }
+  // A folder of this instance for the test's own files (body files, downloads); removed with it.
+  const std::string& Folder() const { return dir_.path(); }
+
+  // Sets how one path (exact, query ignored; "*" for every other path) is answered: one rule for
+  // every request, or a sequence played one per request whose last rule repeats. Any change
+  // restarts every sequence. Works before Start() too. False when the config cannot be written.
+  bool Configure(const std::string& path, const Rule& rule);
+  bool Configure(const std::string& path, const std::vector<Rule>& sequence);
+  // The same with a rule object or list in the services' config JSON (see their README).
+  bool ConfigureJson(const std::string& path, const std::string& rules_json);
+  // Forgets every rule: all paths answer 404.
+  bool ClearRules();
+
+  // Every request received so far, oldest first. A request is recorded before it is answered, so
+  // a client that has its answer (or an error after the request was sent) finds it here.
+  std::vector<RecordedRequest> Requests() const;
+  // Only the requests for this path (query ignored).
+  std::vector<RecordedRequest> Requests(std::string_view path) const;
+  // Forgets the requests recorded so far.
+  void ClearRequests();
+
+ private:
+  bool WriteConfig();
+  bool ReadReady();
+  bool Fail(std::string message);
+  std::string LogTail() const;
+
+  TempDir dir_;
+  std::map<std::string, std::string> rules_;  // path -> rule JSON
+  pid_t pid_ = -1;
+  std::map<Listener, int> ports_;
+  std::string ca_path_;
+  std::string error_;
+};
+
+}  // namespace test_support

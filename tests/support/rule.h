@@ -1,0 +1,50 @@
+// One answer of the loopback maker services, built with chained setters, e.g.
+//   Rule().Status(200).Body("{\"code\":0,}"), Rule().BodyFile(path).DropAfter(1000), Rule().Stall()
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+class Rule {
+ public:
+  // HTTP status code; default 200 (302 with Redirect).
+  Rule& Status(int code);
+  // Body bytes (any bytes). "${http}", "${https}", "${https_wrong_host}" and "${https_untrusted}"
+  // in a printable-ASCII body are replaced by the listeners' ports.
+  Rule& Body(std::string bytes);
+  // Streams this file as the body.
+  Rule& BodyFile(std::string path);
+  // An extra response header (sent in this order; the ${...} ports are replaced in the value).
+  Rule& Header(std::string name, std::string value);
+  // No Content-Length: the body ends when the server closes the connection.
+  Rule& NoContentLength();
+  // Location header (ports replaced); status 302 unless Status() says otherwise.
+  Rule& Redirect(std::string location);
+  // Reads the request, then never answers until the client leaves or the server stops.
+  Rule& Stall();
+  // Announces the full Content-Length, sends only this many body bytes, then closes.
+  Rule& DropAfter(long long bytes);
+  // Sends the body in pieces of chunk bytes with delay_ms between them.
+  Rule& Slow(int chunk, int delay_ms);
+  // Closes the connection after this answer (Connection: close).
+  Rule& Close();
+  // Waits this long before answering.
+  Rule& Wait(int delay_ms);
+
+  // The rule as a JSON object of the services' config format.
+  std::string ToJson() const;
+
+ private:
+  // Members already rendered as JSON, in the order set ("name": value).
+  void Set(const std::string& name, std::string json);
+  // A rule has one body source; setting one replaces the other.
+  void ClearBody();
+
+  std::vector<std::pair<std::string, std::string>> members_;
+  std::vector<std::pair<std::string, std::string>> headers_;
+};
+
+}  // namespace test_support

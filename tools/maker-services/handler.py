@@ -1,0 +1,194 @@
+# Answers one HTTP connection of a maker-services listener: records each request, then plays the
+# rule that the behaviour table picks for its path.
+import http.server
+import os
+import select
+import socket
+import ssl
+import sys
+
+BIG_CHUNK = 1 << 20
+MAX_LINE = 65536
+
+
+class BadRequest(Exception):
+    pass
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "TessaronMakerServices/1"
+    sys_version = ""
+
+    def __getattr__(self, name):
+        # Every method (GET, POST, PUT, anything) goes through the same table.
+        if name.startswith("do_"):
+            return self._serve
+        raise AttributeError(name)
+
+    def log_message(self, fmt, *args):
+        if self.server.verbose:
+            sys.stderr.write("maker-services %s: %s\n" % (self.server.name, fmt % args))
+
+    # Request side ------------------------------------------------------------------------------
+
+    def _read_chunked(self):
+        parts = []
+        while True:
+            line = self.rfile.readline(MAX_LINE)
+            try:
+                size = int(line.split(b";")[0].strip(), 16)
+            except ValueError:
+                raise BadRequest("bad chunk size")
+            if size < 0:
+                raise BadRequest("bad chunk size")
+            if size == 0:
+                while self.rfile.readline(MAX_LINE) not in (b"\r\n", b"\n", b""):
+                    pass
+                return b"".join(parts)
+            data = self.rfile.read(size)
+            if len(data) != size:
+                raise BadRequest("short chunk")
+            parts.append(data)
+            self.rfile.readline(MAX_LINE)
+
+    def _read_body(self):
+        if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
+            return self._read_chunked()
+        try:
+            length = int(self.headers.get("Content-Length") or 0)
+        except ValueError:
+            raise BadRequest("bad Content-Length")
+        if length < 0:
+            raise BadRequest("bad Content-Length")
+        body = self.rfile.read(length) if length else b""
+        if len(body) != length:
+            raise BadRequest("short body")
+        return body
+
+    # Answer side -------------------------------------------------------------------------------
+
+    def _substitute(self, text):
+        for name, port in self.server.ports.items():
+            text = text.replace("${%s}" % name, str(port))
+        return text
+
+    def _wait(self, seconds):
+        """Sleeps; returns False when the server is stopping."""
+        return not self.server.stop_event.wait(seconds)
+
+    def _stall(self):
+        # Hold the connection without answering until the client leaves or the server stops.
+        sock = self.connection
+        while not self.server.stop_event.is_set():
+            readable, _, _ = select.select([sock], [], [], 0.1)
+            if not readable:
+                continue
+            try:
+                if not sock.recv(65536):
+                    return
+            except ssl.SSLWantReadError:
+                continue
+            except OSError:
+                return
+
+    def _body_source(self, rule):
+        """Returns (size, iterator factory taking a chunk size, file path or None)."""
+        if "body_file" in rule:
+            path = rule["body_file"]
+            size = os.path.getsize(path)
+
+            def pieces(chunk):
+                with open(path, "rb") as f:
+                    while True:
+                        data = f.read(chunk)
+                        if not data:
+                            return
+                        yield data
+            return size, pieces, path
+        if "body_b64" in rule:
+            import base64
+            data = base64.b64decode(rule["body_b64"])
+        else:
+            data = self._substitute(rule.get("body", "")).encode("utf-8")
+
+        def pieces(chunk):
+            view = memoryview(data)
+            for i in range(0, len(data), chunk):
+                yield view[i:i + chunk]
+        return len(data), pieces, None
+
+    def _send_body(self, rule, size, pieces, path):
+        limit = rule.get("drop_after")
+        slow = rule.get("slow")
+        if path and limit is None and slow is None and not isinstance(self.connection, ssl.SSLSocket):
+            with open(path, "rb") as f:
+                self.connection.sendfile(f)
+            return
+        chunk = slow.get("chunk", 1024) if slow else BIG_CHUNK
+        delay = slow.get("delay_ms", 50) / 1000.0 if slow else 0
+        sent = 0
+        for piece in pieces(chunk):
+            if limit is not None:
+                piece = piece[:max(0, limit - sent)]
+            if piece:
+                self.wfile.write(piece)
+                sent += len(piece)
+            if limit is not None and sent >= limit:
+                return
+            if delay and not self._wait(delay):
+                return
+
+    def _drop(self):
+        # Close at once: the client sees the connection end before the announced length.
+        self.close_connection = True
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    def _serve(self):
+        try:
+            body = self._read_body()
+        except BadRequest as e:
+            self.send_error(400, str(e))
+            self.close_connection = True
+            return
+        self.server.record.add(self.server.name, self.command, self.path, self.request_version,
+                               self.headers.items(), body)
+        rule = self.server.behaviour.rule_for(self.path.split("?", 1)[0])
+        if rule.get("wait_ms") and not self._wait(rule["wait_ms"] / 1000.0):
+            self.close_connection = True
+            return
+        if rule.get("stall"):
+            self.close_connection = True
+            self._stall()
+            return
+        try:
+            size, pieces, path = self._body_source(rule)
+        except (OSError, ValueError) as e:
+            self.send_error(500, "maker-services: bad body: %s" % e)
+            return
+        status = rule.get("status", 302 if "redirect" in rule else 200)
+        self.send_response(status)
+        names = {n.lower() for n, _ in rule["headers"]}
+        for name, value in rule["headers"]:
+            self.send_header(name, self._substitute(value))
+        if "content-type" not in names and size:
+            self.send_header("Content-Type", "application/octet-stream" if path else "text/plain")
+        if "redirect" in rule:
+            self.send_header("Location", self._substitute(rule["redirect"]))
+        if not rule.get("no_content_length"):
+            self.send_header("Content-Length", str(size))
+        if rule.get("no_content_length") or rule.get("close") or "drop_after" in rule:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        if self.command != "HEAD" and status >= 200 and status not in (204, 304):
+            try:
+                self._send_body(rule, size, pieces, path)
+            except OSError:
+                self.close_connection = True
+                return
+        self.wfile.flush()
+        if "drop_after" in rule:
+            self._drop()

@@ -1,0 +1,135 @@
+# Test PKI of the loopback maker services: a test CA and three server certificates, made with the
+# openssl command once per folder and reused while valid. Parallel test processes share one folder.
+import fcntl
+import json
+import os
+import secrets
+import subprocess
+import tempfile
+import time
+
+# Bump when the set of files or their extensions change, so old folders are regenerated.
+PKI_VERSION = 1
+MARKER = "pki.json"
+CA_DAYS = 3650
+LEAF_DAYS = 825
+# Regenerate when a certificate would expire within this many seconds.
+MIN_REMAINING = 7 * 24 * 3600
+
+# Each server certificate: file stem -> (subject CN, subjectAltName, signed by the CA?).
+SERVERS = {
+    "server": ("localhost", "DNS:localhost,IP:127.0.0.1", True),
+    "wrong_host": ("wrong-host.example", "DNS:wrong-host.example", True),
+    "untrusted": ("Tessaron Untrusted Test Server", "DNS:localhost,IP:127.0.0.1", False),
+}
+
+LEAF_EXTENSIONS = """[v3]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = serverAuth
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
+subjectAltName = {san}
+"""
+
+
+class PkiError(Exception):
+    pass
+
+
+def _openssl(openssl, *args):
+    proc = subprocess.run([openssl, *args], stdin=subprocess.DEVNULL, capture_output=True)
+    if proc.returncode != 0:
+        raise PkiError("openssl %s failed: %s" % (args[0], proc.stderr.decode(errors="replace")))
+
+
+def _serial():
+    return "0x" + secrets.token_hex(8)
+
+
+def _new_key(openssl, path):
+    # Elliptic-curve keys: generating them takes milliseconds, unlike RSA.
+    _openssl(openssl, "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256",
+             "-out", path)
+
+
+def _make_ca(openssl, folder):
+    key = os.path.join(folder, "ca.key")
+    _new_key(openssl, key)
+    _openssl(openssl, "req", "-x509", "-new", "-key", key, "-sha256", "-days", str(CA_DAYS),
+             "-set_serial", _serial(), "-subj", "/CN=Tessaron Test CA",
+             "-addext", "basicConstraints=critical,CA:TRUE",
+             "-addext", "keyUsage=critical,keyCertSign,cRLSign",
+             "-addext", "subjectKeyIdentifier=hash",
+             "-out", os.path.join(folder, "ca.pem"))
+
+
+def _make_server(openssl, folder, stem, cn, san, signed):
+    key = os.path.join(folder, stem + ".key")
+    cert = os.path.join(folder, stem + ".pem")
+    _new_key(openssl, key)
+    if not signed:
+        _openssl(openssl, "req", "-x509", "-new", "-key", key, "-sha256", "-days", str(LEAF_DAYS),
+                 "-set_serial", _serial(), "-subj", "/CN=" + cn,
+                 "-addext", "subjectAltName=" + san, "-addext", "extendedKeyUsage=serverAuth",
+                 "-out", cert)
+        return
+    csr = os.path.join(folder, stem + ".csr")
+    ext = os.path.join(folder, stem + ".ext")
+    with open(ext, "w") as f:
+        f.write(LEAF_EXTENSIONS.format(san=san))
+    _openssl(openssl, "req", "-new", "-key", key, "-subj", "/CN=" + cn, "-out", csr)
+    _openssl(openssl, "x509", "-req", "-in", csr, "-CA", os.path.join(folder, "ca.pem"),
+             "-CAkey", os.path.join(folder, "ca.key"), "-set_serial", _serial(), "-sha256",
+             "-days", str(LEAF_DAYS), "-extfile", ext, "-extensions", "v3", "-out", cert)
+    os.remove(csr)
+    os.remove(ext)
+
+
+def _files():
+    names = ["ca.key", "ca.pem"]
+    for stem in SERVERS:
+        names += [stem + ".key", stem + ".pem"]
+    return names
+
+
+def _valid(folder):
+    try:
+        with open(os.path.join(folder, MARKER)) as f:
+            marker = json.load(f)
+    except (OSError, ValueError):
+        return False
+    if not isinstance(marker, dict) or marker.get("version") != PKI_VERSION:
+        return False
+    if not isinstance(marker.get("not_after"), (int, float)):
+        return False
+    if marker["not_after"] < time.time() + MIN_REMAINING:
+        return False
+    return all(os.path.isfile(os.path.join(folder, n)) for n in _files())
+
+
+def ensure_pki(folder, openssl="openssl"):
+    """Makes the PKI in folder unless a valid one is there; returns a dict of file paths.
+
+    Raises PkiError when openssl fails. A lock file in the folder serialises makers."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not _valid(folder):
+            try:
+                os.remove(os.path.join(folder, MARKER))
+            except FileNotFoundError:
+                pass
+            _make_ca(openssl, folder)
+            for stem, (cn, san, signed) in SERVERS.items():
+                _make_server(openssl, folder, stem, cn, san, signed)
+            fd, tmp = tempfile.mkstemp(dir=folder, prefix=".marker-")
+            with os.fdopen(fd, "w") as f:
+                json.dump({"version": PKI_VERSION,
+                           "not_after": int(time.time()) + LEAF_DAYS * 24 * 3600}, f)
+            # The marker is written last, so a folder with a marker is complete.
+            os.replace(tmp, os.path.join(folder, MARKER))
+    paths = {"ca": os.path.join(folder, "ca.pem")}
+    for stem in SERVERS:
+        paths[stem] = (os.path.join(folder, stem + ".pem"), os.path.join(folder, stem + ".key"))
+    return paths
