@@ -1,0 +1,182 @@
+// HttpClient::DownloadFile against the loopback maker services over http and https: bodies with
+// and without a length, progress, empty bodies, error pages, dropped connections, unwritable
+// targets, redirects and certificate checks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "install/install.h"
+#include "net/http_client.h"
+#include "platform/files.h"
+#include "tests/net/services_fixture.h"
+
+namespace {
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+  }
+  return bytes;
+}
+
+class DownloadTest : public ServicesFixture {
+ protected:
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    Install::Instance().progressCallback = [this](int value, const std::string&) {
+      progress_.push_back(value);
+    };
+  }
+  void TearDown() override {
+    Install::Instance().progressCallback = nullptr;
+    ServicesFixture::TearDown();
+  }
+
+  // The download target, as a Windows path and as the native file behind it.
+  static constexpr char kTarget[] = "C:\\Users\\Public\\package.zip";
+  std::string NativeTarget() const { return OnDriveC("Users/Public/package.zip"); }
+
+  std::optional<std::string> Downloaded() const {
+    std::ifstream in(NativeTarget(), std::ios::binary);
+    if (!in) {
+      return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  std::vector<int> progress_;
+};
+
+TEST_F(DownloadTest, BodyArrivesWithProgressOnlyWhenTheLengthIsKnown) {
+  const std::string body = Pattern(300000);
+  struct Case {
+    Listener listener;
+    bool withLength;
+  };
+  for (const Case& c : {Case{Listener::kHttp, true}, Case{Listener::kHttps, true},
+                        Case{Listener::kHttp, false}, Case{Listener::kHttps, false}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "https=" << (c.listener == Listener::kHttps) << " length=" << c.withLength);
+    progress_.clear();
+    Rule rule = Rule().Body(body).Slow(20000, 5);
+    if (!c.withLength) {
+      rule.NoContentLength();
+    }
+    ASSERT_TRUE(Services().Configure("/pkg.zip", rule));
+    EXPECT_EQ(HttpClient::DownloadFile(Services().Url(c.listener, "/pkg.zip"), kTarget), 0);
+    EXPECT_EQ(Downloaded(), body);
+    if (c.withLength) {
+      ASSERT_FALSE(progress_.empty());
+      EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end()));
+      EXPECT_GE(progress_.front(), 5);
+      EXPECT_EQ(progress_.back(), 85);
+      EXPECT_GT(std::set<int>(progress_.begin(), progress_.end()).size(), 3u);
+    } else {
+      EXPECT_TRUE(progress_.empty()) << "progress without a known total";
+    }
+  }
+}
+
+TEST_F(DownloadTest, EmptyBodyCreatesNoFileAndLeavesAnExistingOneAlone) {
+  ASSERT_TRUE(Services().Configure("/empty", Rule().Body("")));
+  EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, "/empty"), kTarget), 0);
+  EXPECT_FALSE(Downloaded().has_value());
+
+  {
+    platform::OutputFile existing = platform::OutputFile::Create(kTarget);
+    ASSERT_EQ(existing.Write("old", 3), 3u);
+  }
+  EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, "/empty"), kTarget), 0);
+  EXPECT_EQ(Downloaded(), "old");
+  EXPECT_TRUE(progress_.empty());
+}
+
+TEST_F(DownloadTest, ErrorPageIsSavedAndCountsAsSuccess) {
+  const std::string page = "<html><body>Not here</body></html>";
+  ASSERT_TRUE(Services().Configure("/missing.zip", Rule().Status(404).Body(page)));
+  EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, "/missing.zip"), kTarget), 0);
+  EXPECT_EQ(Downloaded(), page);
+}
+
+TEST_F(DownloadTest, DroppedConnectionKeepsThePartialFile) {
+  const std::string body = Pattern(200000);
+  ASSERT_TRUE(Services().Configure("/cut.zip", Rule().Body(body).DropAfter(70000)));
+  EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, "/cut.zip"), kTarget), -1);
+  const auto partial = Downloaded();
+  ASSERT_TRUE(partial.has_value());
+  EXPECT_EQ(*partial, body.substr(0, 70000));
+}
+
+TEST_F(DownloadTest, UnwritableTargetFailsWithoutAFile) {
+  ASSERT_TRUE(Services().Configure("/pkg.zip", Rule().Body("data")));
+  EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttp, "/pkg.zip"),
+                                     "C:\\No Such Folder\\package.zip"),
+            -1);
+  EXPECT_FALSE(platform::PathExists("C:\\No Such Folder\\package.zip"));
+}
+
+TEST_F(DownloadTest, RedirectsAreFollowed) {
+  ASSERT_TRUE(Services().Configure("/old.zip", Rule().Redirect("/new.zip")));
+  ASSERT_TRUE(Services().Configure("/new.zip", Rule().Status(301).Redirect("/final.zip")));
+  ASSERT_TRUE(Services().Configure("/final.zip", Rule().Body("package")));
+  EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, "/old.zip"), kTarget), 0);
+  EXPECT_EQ(Downloaded(), "package");
+  EXPECT_EQ(Services().Requests("/final.zip").size(), 1u);
+}
+
+TEST_F(DownloadTest, RefusedRedirects) {
+  // From https to plain http the package would travel unprotected; an endless chain never ends.
+  ASSERT_TRUE(Services().Configure("/plain.zip", Rule().Body("package")));
+  ASSERT_TRUE(Services().Configure("/downgrade.zip",
+                                   Rule().Redirect("http://127.0.0.1:${http}/plain.zip")));
+  ASSERT_TRUE(Services().Configure("/loop.zip", Rule().Redirect("/loop.zip")));
+  for (const char* path : {"/downgrade.zip", "/loop.zip"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, path), kTarget), -1);
+    EXPECT_FALSE(Downloaded().has_value());
+  }
+  EXPECT_TRUE(Services().Requests("/plain.zip").empty());
+  EXPECT_LE(Services().Requests("/loop.zip").size(), 21u);
+}
+
+TEST_F(DownloadTest, CertificatesAndHostNamesAreChecked) {
+  ASSERT_TRUE(Services().Configure("*", Rule().Body("package")));
+  struct Case {
+    const char* what;
+    Listener listener;
+    bool trustTestCa;
+    int result;
+  };
+  const Case cases[] = {
+      {"trusted", Listener::kHttps, true, 0},
+      {"test CA not trusted", Listener::kHttps, false, -1},
+      {"self-signed", Listener::kHttpsUntrusted, true, -1},
+      {"wrong host name", Listener::kHttpsWrongHost, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::DeleteFile(kTarget);
+    Endpoints().extraCaBundle = c.trustTestCa ? Services().CaBundlePath() : "";
+    EXPECT_EQ(HttpClient::DownloadFile(Services().Url(c.listener, "/pkg.zip"), kTarget), c.result);
+    EXPECT_EQ(Downloaded().has_value(), c.result == 0);
+  }
+}
+
+TEST_F(DownloadTest, UnreachableServerFailsFast) {
+  const int port = Services().Port(Listener::kHttp);
+  Services().Stop();  // its port is free now
+  EXPECT_EQ(
+      HttpClient::DownloadFile("http://127.0.0.1:" + std::to_string(port) + "/pkg.zip", kTarget),
+      -1);
+  EXPECT_FALSE(Downloaded().has_value());
+  ASSERT_TRUE(Services().Start()) << Services().Error();
+}
+
+}  // namespace
