@@ -50,3 +50,8 @@ function(tessaron_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
 endfunction()
+
+# GCC 12 reports false -Wrestrict / -Warray-bounds findings inside libstdc++ at -O3; -O2 builds
+# as fast code for this program and keeps warnings-as-errors meaningful.
+string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
