@@ -1,0 +1,76 @@
+// Listing one folder's entries, and deleting entries and opening subfolders relative to the
+// listed folder, so a walk over a tree resolves each path once. Names are in the ANSI code page.
+// No call throws; failures are plain results.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// Attribute bits of an entry, with the system's values.
+inline constexpr std::uint32_t kAttributeReadOnly = 0x1;
+inline constexpr std::uint32_t kAttributeHidden = 0x2;
+inline constexpr std::uint32_t kAttributeSystem = 0x4;
+inline constexpr std::uint32_t kAttributeDirectory = 0x10;
+inline constexpr std::uint32_t kAttributeTemporary = 0x100;
+inline constexpr std::uint32_t kAttributeReparsePoint = 0x400;
+inline constexpr std::uint32_t kAttributeEncrypted = 0x4000;
+
+// One entry of a folder, as the listing reported it.
+class FolderEntry {
+ public:
+  // The entry's name without its folder ("." and ".." included, as the system lists them).
+  const std::string& Name() const { return name_; }
+  // A folder, or a symbolic link (junction) that leads to one.
+  bool IsFolder() const { return (attributes_ & kAttributeDirectory) != 0; }
+  // A symbolic link or junction: the entry itself is the link, whatever it leads to.
+  bool IsLink() const { return (attributes_ & kAttributeReparsePoint) != 0; }
+  std::uint32_t Attributes() const { return attributes_; }
+
+ private:
+  friend class FolderListing;
+  std::string name_;
+  std::string nativeName_;  // the system's own spelling of the name, for operations on it
+  std::uint32_t attributes_ = 0;
+};
+
+// The entries of one open folder, read one at a time in the system's order. The folder stays
+// open (and names the same folder even if it is renamed) until the object is destroyed.
+class FolderListing {
+ public:
+  FolderListing();
+  FolderListing(FolderListing&& other) noexcept;
+  FolderListing& operator=(FolderListing&& other) noexcept;
+  FolderListing(const FolderListing&) = delete;
+  FolderListing& operator=(const FolderListing&) = delete;
+  ~FolderListing();
+
+  // Opens the folder named by a Windows path (with or without a trailing backslash). The result
+  // is not open (IsOpen() false) when the folder does not exist or cannot be read.
+  static FolderListing Open(const std::string& folder);
+
+  bool IsOpen() const;
+
+  // Reads the next entry into `entry`; false at the end of the folder or when it cannot be read.
+  bool Next(FolderEntry& entry);
+
+  // The following act on an entry that this listing returned, by its name in the listed folder.
+  // Opens a subfolder. Never follows a symbolic link: not open for a link, a file, or a folder
+  // that cannot be read.
+  FolderListing OpenSubfolder(const FolderEntry& entry) const;
+  // Deletes a file as the system's file deletion does. False when the entry is a folder (or a
+  // link to one), is read-only, no longer exists or cannot be deleted.
+  bool DeleteFile(const FolderEntry& entry) const;
+  // Deletes a symbolic link or junction itself, never what it leads to. False when the entry is
+  // not a link (any more) or the link cannot be deleted.
+  bool DeleteLink(const FolderEntry& entry) const;
+
+ private:
+  struct State;
+  explicit FolderListing(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform
