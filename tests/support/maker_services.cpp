@@ -198,6 +198,9 @@ bool MakerServices::Configure(const std::string& path, const std::vector<Rule>& 
 }
 
 bool MakerServices::ConfigureJson(const std::string& path, const std::string& rules_json) {
+  if (!ParseJson(rules_json)) {
+    return Fail("not JSON: " + rules_json);
+  }
   rules_[path] = rules_json;
   return WriteConfig();
 }

@@ -59,7 +59,8 @@ class MakerServices {
   // restarts every sequence. Works before Start() too. False when the config cannot be written.
   bool Configure(const std::string& path, const Rule& rule);
   bool Configure(const std::string& path, const std::vector<Rule>& sequence);
-  // The same with a rule object or list in the services' config JSON (see their README).
+  // The same with a rule object or list in the services' config JSON (see their README). False
+  // when the text is not JSON. Rules that the services reject make them answer 500 with the reason.
   bool ConfigureJson(const std::string& path, const std::string& rules_json);
   // Forgets every rule: all paths answer 404.
   bool ClearRules();

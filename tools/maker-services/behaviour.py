@@ -89,9 +89,12 @@ class Behaviour:
             return
         try:
             self._table = parse_config(raw)
-            self._position = {}
         except ConfigError as e:
-            print("maker-services: config ignored: %s" % e, file=sys.stderr)
+            # Loud on purpose: a test with a broken rule should fail, not pass on stale rules.
+            message = "maker-services: bad config: %s" % e
+            print(message, file=sys.stderr)
+            self._table = {"*": [{"status": 500, "body": message + "\n", "headers": []}]}
+        self._position = {}
         self._raw = raw
 
     def rule_for(self, path):

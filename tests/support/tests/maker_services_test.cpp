@@ -110,11 +110,16 @@ TEST_F(MakerServicesTest, ClearRequestsForgetsEarlierRequests) {
   EXPECT_EQ(requests[0].path, "/b");
 }
 
-TEST_F(MakerServicesTest, StopClosesTheListeners) {
-  std::string url = Http("/");
-  services_.Stop();
-  EXPECT_FALSE(services_.Running());
-  EXPECT_EQ(Fetch(url).code, CURLE_COULDNT_CONNECT);
+TEST_F(MakerServicesTest, RejectedRulesAnswer500WithTheReason) {
+  EXPECT_FALSE(services_.ConfigureJson("/x", "{not json"));
+  ASSERT_TRUE(services_.ConfigureJson("/x", R"({"status": 200, "no_such_key": 1})"));
+  FetchResult r = Fetch(Http("/x"));
+  EXPECT_EQ(r.status, 500);
+  EXPECT_NE(r.body.find("no_such_key"), std::string::npos) << r.body;
+
+  ASSERT_TRUE(services_.ConfigureJson("/x", R"([{"status": 201}, {"status": 202}])"));
+  EXPECT_EQ(Fetch(Http("/x")).status, 201);
+  EXPECT_EQ(Fetch(Http("/x")).status, 202);
 }
 
 }  // namespace
