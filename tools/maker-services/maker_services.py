@@ -96,13 +96,16 @@ def parse_args(argv):
         p.add_argument("--%s-port" % name.replace("_", "-"), type=int, default=0, metavar="N",
                        help="port of the %s listener (default: a free one)" % name)
     p.add_argument("--parent-pid", type=int, metavar="PID",
-                   help="exit when this process ends (default: exit when the parent ends)")
+                   help="exit when this process ends (default: when the parent ends; "
+                        "0: run until stopped)")
     p.add_argument("--openssl", default="openssl", help="openssl command (default: openssl)")
     p.add_argument("--verbose", action="store_true", help="log each request to stderr")
     return p.parse_args(argv)
 
 
 def parent_gone(parent_pid, original_ppid):
+    if parent_pid == 0:
+        return False
     if os.getppid() != original_ppid:
         return True
     if parent_pid is None:
