@@ -1,5 +1,6 @@
 # Answers one HTTP connection of a maker-services listener: records each request, then plays the
 # rule that the behaviour table picks for its path.
+import base64
 import http.server
 import os
 import select
@@ -17,8 +18,9 @@ class BadRequest(Exception):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
-    server_version = "TessaronMakerServices/1"
-    sys_version = ""
+
+    def version_string(self):
+        return "TessaronMakerServices/1"
 
     def __getattr__(self, name):
         # Every method (GET, POST, PUT, anything) goes through the same table.
@@ -107,7 +109,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         yield data
             return size, pieces, path
         if "body_b64" in rule:
-            import base64
             data = base64.b64decode(rule["body_b64"])
         else:
             data = self._substitute(rule.get("body", "")).encode("utf-8")

@@ -6,13 +6,14 @@ import http.server
 import json
 import os
 import signal
-import socket
 import socketserver
 import ssl
 import sys
 import tempfile
 import threading
 
+# Run from the source tree: keep it free of compiled-module caches.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from behaviour import Behaviour, RequestRecord  # noqa: E402
 from handler import Handler  # noqa: E402
