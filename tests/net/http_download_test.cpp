@@ -12,7 +12,7 @@
 #include "install/install.h"
 #include "net/http_client.h"
 #include "platform/files.h"
-#include "tests/net/services_fixture.h"
+#include "tests/support/services_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "net/http_client.h"
-#include "tests/net/services_fixture.h"
+#include "tests/support/services_fixture.h"
 
 namespace {
 

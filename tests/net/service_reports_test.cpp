@@ -4,7 +4,7 @@
 
 #include "net/install_reports.h"
 #include "net/version_query.h"
-#include "tests/net/services_fixture.h"
+#include "tests/support/services_fixture.h"
 
 namespace {
 
