@@ -1,0 +1,115 @@
+// ReadPreviousInstall: reading back what RegisterProduct wrote, and every way the key can fail.
+#include "install/previous_install.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "install/system_registration.h"
+#include "tests/install/registration_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr char kProductKey[] = "Software\\Tessaron Pellomar Transfer";
+
+class ReadPreviousInstallTest : public RegistrationFixture {
+ protected:
+  static void ClearProductKey() {
+    platform::RegistryKey key;
+    if (platform::RegistryKey::Open(platform::RegistryRoot::kLocalMachine, kProductKey,
+                                    platform::RegistryAccess::kWrite, key) == platform::kRegOk) {
+      key.DeleteValue("InstallDir");
+      key.DeleteValue("Version");
+    }
+  }
+};
+
+TEST_F(ReadPreviousInstallTest, ReadsWhatRegisterProductWrote) {
+  std::filesystem::create_directories(Root() + "/drive_d/Apps");
+  g_installBaseDir = "D:\\Apps";
+  g_productVersion = "6.72.5";
+  ASSERT_TRUE(RegisterProduct());
+
+  std::string folder, version;
+  ASSERT_EQ(ReadPreviousInstall(folder, version), 0);
+  EXPECT_EQ(folder, "D:\\Apps");
+  EXPECT_EQ(version, "6.72.5");
+}
+
+TEST_F(ReadPreviousInstallTest, NoKeyIsMinusOne) {
+  std::string folder, version;
+  EXPECT_EQ(ReadPreviousInstall(folder, version), -1);
+}
+
+// Each value is planted with its exact data (terminator or not) and type.
+struct PlantedValue {
+  const char* name;
+  std::uint32_t type;
+  std::string data;
+};
+
+struct ReadCase {
+  const char* what;
+  std::vector<PlantedValue> values;
+  int result;
+  std::string folder;
+  std::string version;
+};
+
+TEST_F(ReadPreviousInstallTest, ReadsValuesAsNarrowTextWithinTheLimit) {
+  const std::string longest(511, 'x');  // 511 bytes and the NUL: exactly the limit
+  const ReadCase cases[] = {
+      {"InstallDir missing", {{"Version", platform::kRegSz, "1.0\0"s}}, -1, "", ""},
+      {"Version missing", {{"InstallDir", platform::kRegSz, "C:\\A\0"s}}, -1, "", ""},
+      {"InstallDir over 512 bytes",
+       {{"InstallDir", platform::kRegSz, longest + "y\0"s}, {"Version", platform::kRegSz, "1\0"s}},
+       -1,
+       "",
+       ""},
+      {"Version over 512 bytes",
+       {{"InstallDir", platform::kRegSz, "C:\\A\0"s},
+        {"Version", platform::kRegSz, longest + "y\0"s}},
+       -1,
+       "",
+       ""},
+      {"InstallDir of exactly 512 bytes",
+       {{"InstallDir", platform::kRegSz, longest + '\0'}, {"Version", platform::kRegSz, "1\0"s}},
+       0,
+       longest,
+       "1"},
+      {"data without NUL is read to its end",
+       {{"InstallDir", platform::kRegSz, "C:\\Tools"s}, {"Version", platform::kRegSz, "2.1"s}},
+       0,
+       "C:\\Tools",
+       "2.1"},
+      {"text ends at the first NUL",
+       {{"InstallDir", platform::kRegSz, "C:\\A\0junk\0"s}, {"Version", platform::kRegSz, "\0x"s}},
+       0,
+       "C:\\A",
+       ""},
+      {"types are not examined",
+       {{"InstallDir", platform::kRegBinary, "E:\\Bin\0\x01"s},
+        {"Version", platform::kRegDword, "\x35\0\0\0"s}},
+       0,
+       "E:\\Bin",
+       "5"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearProductKey();
+    for (const PlantedValue& value : c.values) {
+      Plant(kProductKey, value.name, value.type, value.data);
+    }
+    std::string folder, version;
+    ASSERT_EQ(ReadPreviousInstall(folder, version), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(folder, c.folder);
+      EXPECT_EQ(version, c.version);
+    }
+  }
+}
+
+}  // namespace
