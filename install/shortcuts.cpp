@@ -2,6 +2,7 @@
 #include "install/shortcuts.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "platform/code_page.h"

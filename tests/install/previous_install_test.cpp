@@ -29,14 +29,22 @@ class ReadPreviousInstallTest : public RegistrationFixture {
 
 TEST_F(ReadPreviousInstallTest, ReadsWhatRegisterProductWrote) {
   std::filesystem::create_directories(Root() + "/drive_d/Apps");
-  g_installBaseDir = "D:\\Apps";
-  g_productVersion = "6.72.5";
-  ASSERT_TRUE(RegisterProduct());
+  struct Case {
+    std::string parent;
+    std::string version;
+  };
+  // The second folder holds an ANSI letter outside ASCII (e with acute accent in code page 1252).
+  for (const Case& c : {Case{"D:\\Apps", "6.72.5"}, Case{"C:\\Caf\xE9 Tools", ""}}) {
+    SCOPED_TRACE(c.parent);
+    g_installBaseDir = c.parent;
+    g_productVersion = c.version;
+    ASSERT_TRUE(RegisterProduct());
 
-  std::string folder, version;
-  ASSERT_EQ(ReadPreviousInstall(folder, version), 0);
-  EXPECT_EQ(folder, "D:\\Apps");
-  EXPECT_EQ(version, "6.72.5");
+    std::string folder, version;
+    ASSERT_EQ(ReadPreviousInstall(folder, version), 0);
+    EXPECT_EQ(folder, c.parent);
+    EXPECT_EQ(version, c.version);
+  }
 }
 
 TEST_F(ReadPreviousInstallTest, NoKeyIsMinusOne) {

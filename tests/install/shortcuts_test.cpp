@@ -164,10 +164,18 @@ TEST_F(ShortcutsTest, WorkingFolderIsTheTargetUpToItsLastBackslash) {
   }
 }
 
-TEST_F(ShortcutsTest, UnwritableLinkFileIsAFailure) {
+TEST_F(ShortcutsTest, LinkThatCannotBeSavedIsAFailure) {
   fs::create_directory(DesktopFile());  // a folder where the file should go
   EXPECT_LT(CreateShellLink(kTarget, kDesktopLink, 0), 0);
   EXPECT_LT(CreateShellLink(kTarget, "C:\\No Such Folder\\x.lnk", 0), 0);
+  // A link path must fit a path buffer of 260 characters, terminator included.
+  const std::string folder = "C:\\Users\\Public\\";
+  const std::string tooLong = folder + std::string(240, 'n') + ".lnk";  // 260 characters
+  const std::string fits = folder + std::string(239, 'n') + ".lnk";
+  EXPECT_LT(CreateShellLink(kTarget, tooLong.c_str(), 0), 0);
+  EXPECT_EQ(CreateShellLink(kTarget, fits.c_str(), 0), 0);
+  EXPECT_TRUE(fs::exists(OnDriveC("Users/Public/") + std::string(239, 'n') + ".lnk"));
+  EXPECT_FALSE(fs::exists(OnDriveC("Users/Public/") + std::string(240, 'n') + ".lnk"));
   EXPECT_FALSE(fs::exists(OnDriveC("No Such Folder")));
 }
 
