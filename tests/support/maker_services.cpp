@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/json_value.h"
@@ -44,7 +45,9 @@ std::string PathWithoutQuery(std::string_view target) {
 
 }  // namespace
 
-MakerServices::MakerServices() : dir_("tessaron-maker-services") {}
+MakerServices::MakerServices(std::string pki_folder)
+    : dir_("tessaron-maker-services"),
+      pki_folder_(pki_folder.empty() ? TESSARON_TEST_PKI_DIR : std::move(pki_folder)) {}
 
 MakerServices::~MakerServices() {
   Stop();
@@ -73,10 +76,15 @@ bool MakerServices::Start() {
     return Fail("cannot write the config file in " + dir_.path());
   }
   std::remove(dir_.File("ready.json").c_str());
-  std::vector<std::string> args = {
-      "python3",      TESSARON_MAKER_SERVICES_SCRIPT, "--pki",        TESSARON_TEST_PKI_DIR,
-      "--ready-file", dir_.File("ready.json"),        "--record",     dir_.File("record.jsonl"),
-      "--config",     dir_.File("config.json"),       "--parent-pid", std::to_string(getpid())};
+  std::vector<std::string> args = {"python3", TESSARON_MAKER_SERVICES_SCRIPT};
+  for (auto [name, value] : {std::pair{"--pki", pki_folder_},
+                             {"--ready-file", dir_.File("ready.json")},
+                             {"--record", dir_.File("record.jsonl")},
+                             {"--config", dir_.File("config.json")},
+                             {"--parent-pid", std::to_string(getpid())}}) {
+    args.push_back(name);
+    args.push_back(value);
+  }
   std::vector<char*> argv;
   for (auto& arg : args) {
     argv.push_back(arg.data());

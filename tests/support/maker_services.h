@@ -30,7 +30,9 @@ enum class Listener {
 
 class MakerServices {
  public:
-  MakerServices();
+  // pki_folder: where the test CA and server certificates live (made on first use); empty means
+  // the build's shared folder, made once for all tests.
+  explicit MakerServices(std::string pki_folder = {});
   ~MakerServices();  // stops the services
   MakerServices(const MakerServices&) = delete;
   MakerServices& operator=(const MakerServices&) = delete;
@@ -80,6 +82,7 @@ class MakerServices {
   std::string LogTail() const;
 
   TempDir dir_;
+  std::string pki_folder_;
   std::map<std::string, std::string> rules_;  // path -> rule JSON
   pid_t pid_ = -1;
   std::map<Listener, int> ports_;

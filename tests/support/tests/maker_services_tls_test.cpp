@@ -1,10 +1,13 @@
 // The four listeners' TLS behaviour: trusted through the test CA, wrong host name, untrusted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/maker_services.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/tests/curl_fetch.h"
 
 namespace test_support {
@@ -71,6 +74,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TlsCase>& param_info) {
       return std::string(param_info.param.name);
     });
+
+// Reads the CA that services on pki_folder use, after checking that they verify with it.
+std::string StartAndReadCa(const std::string& pki_folder) {
+  MakerServices services(pki_folder);
+  EXPECT_TRUE(services.Start()) << services.Error();
+  EXPECT_EQ(services.CaBundlePath(), pki_folder + "/ca.pem");
+  FetchOptions options;
+  options.ca_file = services.CaBundlePath();
+  EXPECT_EQ(Fetch(services.Url(Listener::kHttps, "/"), options).code, CURLE_OK);
+  std::string ca;
+  EXPECT_TRUE(ReadFile(services.CaBundlePath(), ca));
+  return ca;
+}
+
+TEST(MakerServicesPkiTest, MadeOnceThenReusedAndRemadeWhenIncomplete) {
+  TempDir pki("maker-pki");
+  std::string first = StartAndReadCa(pki.path());
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(StartAndReadCa(pki.path()), first);
+
+  std::filesystem::remove(pki.File("server.pem"));
+  std::string remade = StartAndReadCa(pki.path());
+  EXPECT_FALSE(remade.empty());
+  EXPECT_NE(remade, first);
+}
+
+TEST(MakerServicesPkiTest, StartReportsAFolderThatCannotBeMade) {
+  TempDir dir("maker-pki");
+  ASSERT_TRUE(WriteFile(dir.File("file"), "x"));
+  MakerServices services(dir.File("file/pki"));
+  EXPECT_FALSE(services.Start());
+  EXPECT_FALSE(services.Running());
+  EXPECT_NE(services.Error().find("cannot make the PKI"), std::string::npos) << services.Error();
+}
 
 }  // namespace
 }  // namespace test_support
