@@ -74,18 +74,50 @@ std::vector<std::uint8_t> ToUtf16Le(std::u16string_view text) {
   return bytes;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+// "01,ab, 2": bytes of one or two hex digits separated by commas. A list that ends in a comma was
+// cut short and is refused.
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view list) {
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(list.size() / 3 + 1);
   list = Trim(list);
-  while (!list.empty()) {
-    const std::size_t comma = list.find(',');
-    const std::string_view token = Trim(list.substr(0, comma));
-    const auto byte = ParseHexNumber(token, 2);
-    if (!byte) {
+  std::size_t i = 0;
+  while (i < list.size()) {
+    while (i < list.size() && (list[i] == ' ' || list[i] == '\t')) {
+      ++i;
+    }
+    const int high = i < list.size() ? HexDigit(list[i]) : -1;
+    if (high < 0) {
       return std::nullopt;
     }
-    bytes.push_back(static_cast<std::uint8_t>(*byte));
-    list = comma == std::string_view::npos ? std::string_view() : Trim(list.substr(comma + 1));
+    ++i;
+    int value = high;
+    if (i < list.size() && HexDigit(list[i]) >= 0) {
+      value = value * 16 + HexDigit(list[i]);
+      ++i;
+    }
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    while (i < list.size() && (list[i] == ' ' || list[i] == '\t')) {
+      ++i;
+    }
+    if (i < list.size()) {
+      if (list[i] != ',' || i + 1 == list.size()) {
+        return std::nullopt;
+      }
+      ++i;
+    }
   }
   return bytes;
 }

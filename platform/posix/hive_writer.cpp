@@ -42,14 +42,18 @@ std::string Quote(const std::string& text) {
 }
 
 void AppendHex(std::string& out, std::size_t lineStart, const std::vector<std::uint8_t>& data) {
-  char piece[4];
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out.reserve(out.size() + data.size() * 3 + data.size() / 20 * 4);
   for (std::size_t i = 0; i < data.size(); ++i) {
-    std::snprintf(piece, sizeof piece, i + 1 < data.size() ? "%02x," : "%02x", data[i]);
     if (i > 0 && out.size() - lineStart + 3 > kLineWidth - 1) {
       out += "\\\n  ";
       lineStart = out.size() - 2;
     }
-    out += piece;
+    out += kDigits[data[i] >> 4];
+    out += kDigits[data[i] & 0xF];
+    if (i + 1 < data.size()) {
+      out += ',';
+    }
   }
 }
 
