@@ -232,6 +232,18 @@ std::vector<RecordedRequest> MakerServices::Requests(std::string_view path) cons
   return out;
 }
 
+std::vector<RecordedRequest> MakerServices::WaitForRequests(std::string_view path, size_t count,
+                                                            int limit_ms) const {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  while (true) {
+    auto requests = path.empty() ? Requests() : Requests(path);
+    if (requests.size() >= count || std::chrono::steady_clock::now() > deadline) {
+      return requests;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
 void MakerServices::ClearRequests() {
   // The services append (O_APPEND), so after truncation they write from the start again.
   WriteFile(dir_.File("record.jsonl"), "");

@@ -72,6 +72,11 @@ class MakerServices {
   std::vector<RecordedRequest> Requests() const;
   // Only the requests for this path (query ignored).
   std::vector<RecordedRequest> Requests(std::string_view path) const;
+  // Waits until at least count requests for path (query ignored; "" for any path) are recorded
+  // or limit_ms passes; returns those requests (fewer than count when the time ran out). For
+  // clients that run elsewhere, such as a program under test in another process.
+  std::vector<RecordedRequest> WaitForRequests(std::string_view path, size_t count,
+                                               int limit_ms = 10000) const;
   // Forgets the requests recorded so far.
   void ClearRequests();
 

@@ -66,6 +66,24 @@ TEST(MakerServicesLifetimeTest, StopEndsAStalledConnection) {
   EXPECT_EQ(result.code, CURLE_GOT_NOTHING) << curl_easy_strerror(result.code);
 }
 
+TEST(MakerServicesLifetimeTest, WaitForRequestsSeesRequestsOfAnotherThread) {
+  MakerServices services;
+  ASSERT_TRUE(services.Start()) << services.Error();
+  std::string url = services.Url(Listener::kHttp, "/late?n=");
+  std::thread client([&] {
+    for (int i = 0; i < 3; ++i) {
+      Fetch(url + std::to_string(i));
+    }
+  });
+  auto requests = services.WaitForRequests("/late", 3);
+  client.join();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].path, "/late?n=2");
+  EXPECT_EQ(services.WaitForRequests("", 3).size(), 3u);
+  // Time runs out: what there is comes back.
+  EXPECT_EQ(services.WaitForRequests("/never", 1, 50).size(), 0u);
+}
+
 TEST(MakerServicesLifetimeTest, ServicesEndWhenTheirParentDies) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
