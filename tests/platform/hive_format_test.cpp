@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace std::literals;
@@ -213,6 +215,47 @@ TEST(HiveFormatTest, SectionsMergeAndCreateParents) {
   EXPECT_EQ(c->values[0].name, u"x");  // first spelling and position kept, data replaced
   EXPECT_EQ(c->values[0].data, Bytes({3, 0, 0, 0}));
   EXPECT_EQ(hive.FindKey(u"a")->values.size(), 1u);
+}
+
+// Damaged hives (bytes changed to the format's own punctuation, cut short, lines doubled) never
+// crash, and whatever is read from them is written so that it reads back the same.
+TEST(HiveFormatTest, DamagedTextReadsBackStably) {
+  Hive hive;
+  auto& key = hive.CreateKey(u"Software\\Tessaron\\Sub");
+  Hive::SetValue(key, {u"", 1, Utf16(u"C:\\x\0"sv)});
+  Hive::SetValue(key, {u"q\"\\", 1, Utf16(u"a\"b\\\0"sv)});
+  Hive::SetValue(key, {u"n", 4, Bytes({1, 2, 3, 4})});
+  Hive::SetValue(key, {u"b", 3, std::vector<std::uint8_t>(60, 0x7f)});
+  Hive::SetValue(key, {u"m", 7, Utf16(u"a\0b\0\0"sv)});
+  const std::string original = FormatHive(hive, "HKEY_LOCAL_MACHINE");
+  const std::string alphabet = "[]\"\\\n\r=@,:hex(0f) ;\t-"s + '\0' + "\xff\xc3";
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = original;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = random() % text.size();
+      switch (random() % 3) {
+        case 0:
+          text[at] = alphabet[random() % alphabet.size()];
+          break;
+        case 1:
+          text.resize(at);
+          break;
+        default:
+          text.insert(at, text.substr(at, random() % 40));
+      }
+      if (text.empty()) {
+        break;
+      }
+    }
+    const Hive parsed = ParseHive(text, "HKEY_LOCAL_MACHINE");
+    const std::string written = FormatHive(parsed, "HKEY_LOCAL_MACHINE");
+    HiveParseReport report;
+    const Hive again = ParseHive(written, "HKEY_LOCAL_MACHINE", &report);
+    ASSERT_EQ(report.skippedLines, 0u) << "round " << round << "\n" << written;
+    ASSERT_EQ(FormatHive(again, "HKEY_LOCAL_MACHINE"), written) << "round " << round;
+  }
 }
 
 }  // namespace
