@@ -1,0 +1,43 @@
+// Test helper: real child processes started from copies of a program under chosen file names,
+// each ended and reaped when the helper goes, so no test leaves a process behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ChildProcesses {
+ public:
+  // Copies of programs are made in `folder`, which must exist.
+  explicit ChildProcesses(std::string folder);
+  ChildProcesses(const ChildProcesses&) = delete;
+  ChildProcesses& operator=(const ChildProcesses&) = delete;
+  // Ends every child that has not been reaped with SIGKILL and reaps it.
+  ~ChildProcesses();
+
+  // Copies `program` to folder/fileName (executable; a copy of that name that exists already is
+  // used as it is) and starts the copy with `args`; returns
+  // its process id, or -1 when it could not be started. The program has replaced the child's
+  // image when this returns, so its executable path is the copy's.
+  pid_t Start(const std::string& fileName, const std::vector<std::string>& args = {"600"},
+              const std::string& program = "/bin/sleep");
+
+  // Waits for the child to end and returns its wait status (nullopt for an unknown child).
+  std::optional<int> Reap(pid_t pid);
+
+  // Sends SIGTERM and reaps: a child that a test expected to survive ends with SIGTERM, while one
+  // that was killed before ends with the SIGKILL it received first.
+  std::optional<int> TerminateAndReap(pid_t pid);
+
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::map<pid_t, bool> children_;  // started children; true once reaped
+};
+
+// True when a wait status says the process was ended by `signal`.
+bool EndedBySignal(const std::optional<int>& status, int signal);
