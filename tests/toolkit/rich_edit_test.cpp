@@ -1,0 +1,102 @@
+// The single-line text field: typing, caret movement, selection, Backspace/Delete, clipboard,
+// UTF-8 characters and cleaning of pasted text.
+#include <gtest/gtest.h>
+
+#include "toolkit/controls/rich_edit.h"
+#include "window_fixture.h"
+
+namespace toolkit {
+namespace {
+
+class Editing : public toolkit_test::HeadlessWindowTest {
+ protected:
+  void SetUp() override {
+    Open("interact.xml");
+    edit_ = W().Find<RichEdit>("edit_dir");
+    ASSERT_TRUE(edit_);
+    backend_.Click(W(), {150, 55});
+  }
+  void Key_(Key key, bool shift = false, bool ctrl = false) {
+    Modifiers m;
+    m.shift = shift;
+    m.ctrl = ctrl;
+    backend_.PressKey(W(), key, m);
+  }
+  RichEdit* edit_ = nullptr;
+};
+
+TEST_F(Editing, TypingMovingAndDeleting) {
+  ASSERT_TRUE(edit_->IsFocused());
+  backend_.TypeText(W(), "C:\\Program Files");
+  EXPECT_EQ(edit_->Text(), "C:\\Program Files");
+  struct Step {
+    Key key;
+    bool shift;
+    const char* text;
+    size_t caret;
+  } steps[] = {
+      {Key::kBackspace, false, "C:\\Program File", 15},
+      {Key::kHome, false, "C:\\Program File", 0},
+      {Key::kDelete, false, ":\\Program File", 0},
+      {Key::kRight, false, ":\\Program File", 1},
+      {Key::kEnd, true, ":\\Program File", 14},  // selects to the end
+      {Key::kBackspace, false, ":", 1},
+      {Key::kLeft, false, ":", 0},
+      {Key::kBackspace, false, ":", 0},  // nothing before the caret
+  };
+  for (const Step& s : steps) {
+    Key_(s.key, s.shift);
+    EXPECT_EQ(edit_->Text(), s.text);
+    EXPECT_EQ(edit_->Caret(), s.caret);
+  }
+  backend_.TypeText(W(), "D");
+  EXPECT_EQ(edit_->Text(), "D:");
+}
+
+TEST_F(Editing, MultiByteCharactersMoveAndDeleteWhole) {
+  backend_.TypeText(W(), "aè…：b");
+  EXPECT_EQ(edit_->Text(), "aè…：b");
+  Key_(Key::kLeft);
+  Key_(Key::kBackspace);  // removes the full-width colon, all three bytes
+  EXPECT_EQ(edit_->Text(), "aè…b");
+  Key_(Key::kLeft);
+  Key_(Key::kDelete);  // removes the ellipsis
+  EXPECT_EQ(edit_->Text(), "aèb");
+  edit_->SetSelection(2, 2);  // inside "è": moved to its start
+  EXPECT_EQ(edit_->Caret(), 1u);
+}
+
+TEST_F(Editing, SelectAllCopyCutPasteAndCleaning) {
+  backend_.TypeText(W(), "cartella");
+  Key_(Key::kA, false, true);
+  EXPECT_EQ(edit_->SelectionStart(), 0u);
+  EXPECT_EQ(edit_->SelectionEnd(), 8u);
+  Key_(Key::kC, false, true);
+  EXPECT_EQ(backend_.ClipboardText(), "cartella");
+  Key_(Key::kX, false, true);
+  EXPECT_EQ(edit_->Text(), "");
+  backend_.SetClipboardText("D:\\Apps\r\nseconda\triga\x01\xff");
+  Key_(Key::kV, false, true);
+  EXPECT_EQ(edit_->Text(), "D:\\Appsseconda riga");
+  backend_.TypeText(W(), "\n");
+  EXPECT_EQ(edit_->Text(), "D:\\Appsseconda riga");
+}
+
+TEST_F(Editing, SetTextPutsTheCaretAtTheEndAndClicksPlaceIt) {
+  edit_->SetText("C:\\Program Files (x86)");
+  EXPECT_EQ(edit_->Caret(), edit_->Text().size());
+  backend_.Click(W(), {1, 55});  // left of the text: caret at the start
+  EXPECT_EQ(edit_->Caret(), 0u);
+  backend_.Click(W(), {299, 55});
+  EXPECT_EQ(edit_->Caret(), edit_->Text().size());
+}
+
+TEST_F(Editing, ClickingElsewhereTakesTheFocusAway) {
+  backend_.Click(W(), {150, 150});
+  EXPECT_FALSE(edit_->IsFocused());
+  backend_.TypeText(W(), "x");
+  EXPECT_EQ(edit_->Text(), "");
+}
+
+}  // namespace
+}  // namespace toolkit

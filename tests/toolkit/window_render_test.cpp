@@ -1,0 +1,112 @@
+// What windows paint under the headless backend: button pictures by state, images missing from
+// the package (disk fallback, else drawn without), nine-slice corners, dest and source, the
+// progress bar's fore image by value, and text.
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+#include "toolkit/controls/button.h"
+#include "toolkit/controls/progress.h"
+#include "window_fixture.h"
+
+namespace toolkit {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr std::uint32_t kGrey = 0xFF808080;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+using Render = toolkit_test::HeadlessWindowTest;
+
+TEST_F(Render, ButtonShowsThePictureOfItsState) {
+  Open("interact.xml");
+  Point centre{280, 20};
+  EXPECT_EQ(Pixel(centre.x, centre.y), kRed);
+  backend_.MouseMove(W(), centre);
+  EXPECT_EQ(Pixel(centre.x, centre.y), kGreen);
+  backend_.MouseDown(W(), centre);
+  EXPECT_EQ(Pixel(centre.x, centre.y), kBlue);  // the pushed picture while held
+  backend_.MouseUp(W(), centre);
+  EXPECT_EQ(Pixel(centre.x, centre.y), kGreen);
+  W().Find<Button>("btn_close")->SetEnabled(false);
+  EXPECT_EQ(Pixel(centre.x, centre.y), kGrey);
+}
+
+TEST_F(Render, ImagesByNameDescriptionNineSliceAndMissing) {
+  toolkit_test::TempDir dir;
+  dir.Enter();
+  Open("images.xml");
+  // "missing": not in the package and not on disk: only the background colour.
+  EXPECT_EQ(Pixel(10, 30), kGreen);
+  // "nine" (20..60 x 0..60): 2-pixel red corners and edges kept, blue middle stretched.
+  EXPECT_EQ(Pixel(20, 0), kRed);
+  EXPECT_EQ(Pixel(21, 59), kRed);
+  EXPECT_EQ(Pixel(59, 30), kRed);
+  EXPECT_EQ(Pixel(40, 30), kBlue);
+  EXPECT_EQ(Pixel(23, 3), kBlue);
+  // "dest" (60..80): the red half of bar.png at 2,2,7,6 inside the control, white elsewhere.
+  EXPECT_EQ(Pixel(64, 4), kRed);
+  EXPECT_EQ(Pixel(70, 4), kWhite);
+  EXPECT_EQ(Pixel(64, 30), kWhite);
+  // "disk" (80..100): on_disk.png is read from the current folder when the package lacks it.
+  EXPECT_EQ(Pixel(90, 30), kWhite);
+}
+
+TEST_F(Render, MissingImageFoundOnDiskRelativeToTheCurrentFolder) {
+  toolkit_test::TempDir dir;
+  toolkit_test::UseFixtureSkin();
+  auto bytes = SkinStore::Instance().ReadImage("state_hot.png");
+  ASSERT_TRUE(bytes);
+  dir.Write("on_disk.png", std::string(bytes->begin(), bytes->end()));
+  dir.Enter();
+  Open("images.xml");
+  EXPECT_EQ(Pixel(90, 30), kGreen);
+}
+
+TEST_F(Render, ProgressForeImageFollowsTheClampedValue) {
+  Open("interact.xml");
+  auto* bar = W().Find<Progress>("slr");
+  ASSERT_TRUE(bar);
+  struct Case {
+    int value;
+    int want_value;
+    std::uint32_t at_130;  // 10 pixels into the bar
+    std::uint32_t at_200;  // 80 pixels into the bar
+  } cases[] = {
+      {0, 0, kBlue, kBlue},     {50, 50, kRed, kBlue}, {100, 100, kRed, kGreen},
+      {150, 100, kRed, kGreen}, {-5, 0, kBlue, kBlue},
+  };
+  for (const Case& c : cases) {
+    bar->SetValue(c.value);
+    EXPECT_EQ(bar->Value(), c.want_value);
+    EXPECT_EQ(Pixel(130, 72), c.at_130) << c.value;
+    EXPECT_EQ(Pixel(200, 72), c.at_200) << c.value;
+  }
+}
+
+TEST_F(Render, TextIsDrawnInsideItsControl) {
+  Open("interact.xml");
+  int dark = 0;
+  cairo_surface_t* s = backend_.Render(W());
+  ASSERT_TRUE(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 110; y < 200; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, data + y * stride + x * 4, 4);
+      if ((v & 0xFF) < 0x80)
+        ++dark;
+    }
+  }
+  cairo_surface_destroy(s);
+  EXPECT_GT(dark, 50);
+  // A background change of a control by description works the same as from the layout.
+  EXPECT_TRUE(W().FindControl("lblMsg")->SetBkImageText("file='state_pushed.png'"));
+  EXPECT_EQ(Pixel(5, 195), kBlue);
+  EXPECT_FALSE(W().FindControl("lblMsg")->SetBkImageText("file='x.png"));
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -1,0 +1,44 @@
+// A push button: a label with a picture and a text colour per state (normal, hot while the mouse
+// is over it, pushed while it is held, disabled). A press and release over it sends "click".
+#pragma once
+
+#include "toolkit/controls/label.h"
+
+namespace toolkit {
+
+class Button : public Label {
+ public:
+  enum State { kNormal, kHot, kPushed, kDisabled, kFocused, kStateCount };
+
+  Button();
+  std::string_view Kind() const override { return "Button"; }
+  const AttributeTable& Attributes() const override;
+
+  void SetStateImage(State state, const ImageDescription& image);
+  const ImageDescription& StateImage(State state) const { return images_[state]; }
+  void SetStateTextColor(State state, Color color);
+  // The state the button shows now.
+  State CurrentState() const;
+  // The picture drawn for the current state (falls back to hot, then normal).
+  const ImageDescription& CurrentImage() const;
+
+  bool BlocksCaptionDrag() const override { return true; }
+  void OnMouseEnter() override;
+  void OnMouseLeave() override;
+  void OnMouseDown(const MouseEvent& e) override;
+  void OnMouseMove(const MouseEvent& e) override;
+  void OnMouseUp(const MouseEvent& e) override;
+
+ protected:
+  void PaintStatusImage(Canvas& canvas) override;
+  Color CurrentTextColor() const override;
+
+ private:
+  ImageDescription images_[kStateCount];
+  Color text_colors_[kStateCount] = {};
+  bool hot_ = false;
+  bool held_ = false;         // the button was pressed and the mouse is still down
+  bool held_inside_ = false;  // ... and the mouse is over the button
+};
+
+}  // namespace toolkit

@@ -1,0 +1,80 @@
+// The seam between toolkit windows and a windowing system. A backend (GTK, headless; Win32 later)
+// implements these two tables of operations in its own folder; the core calls nothing else.
+// Everything runs on the user-interface thread except Backend::Wake.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "toolkit/base/geometry.h"
+#include "toolkit/base/input_events.h"
+#include "toolkit/paint/canvas.h"
+
+namespace toolkit {
+
+// What a backend reports to the toolkit window that owns a native window.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  virtual void HostPaint(Canvas& canvas, const Rect& dirty) = 0;
+  virtual void HostMouse(const MouseEvent& e) = 0;
+  virtual void HostKey(const KeyEvent& e) = 0;
+  virtual void HostTimer(int id) = 0;
+  // The client area changed size (by the system or by the toolkit's own request).
+  virtual void HostResized(Size size) = 0;
+  // The system asks the window to close (window manager close, Alt+F4).
+  virtual void HostCloseRequest() = 0;
+  virtual void HostFocus(bool focused) = 0;
+};
+
+struct NativeWindowParams {
+  std::string class_name;
+  std::string title;
+  Rect rect;                 // screen rectangle
+  bool topmost = false;      // stays above other windows
+  bool tool_window = false;  // no taskbar button
+};
+
+// One borderless native window. Destroying the object destroys the window and its timers.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  virtual void Show(bool activate) = 0;
+  virtual void Hide() = 0;
+  virtual bool IsShown() const = 0;
+  virtual void SetRect(const Rect& r) = 0;
+  virtual Rect GetRect() const = 0;
+  virtual void Minimize() = 0;
+  virtual void Restore() = 0;
+  virtual bool IsMinimized() const = 0;
+  virtual void Invalidate(const Rect& r) = 0;
+  virtual void SetCursor(CursorKind cursor) = 0;
+  // Calls HostTimer(id) every interval_ms until KillTimer(id); a second SetTimer with the same id
+  // restarts it.
+  virtual void SetTimer(int id, int interval_ms) = 0;
+  virtual void KillTimer(int id) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // nullptr when the system cannot create the window.
+  virtual std::unique_ptr<NativeWindow> CreateNativeWindow(WindowHost& host,
+                                                           const NativeWindowParams& params) = 0;
+  // The work area (screen less panels) of the monitor nearest to r.
+  virtual Rect WorkArea(const Rect& r) = 0;
+  // Thread-safe: runs task on the user-interface thread soon. Tasks run in the order of the calls.
+  virtual void Wake(std::function<void()> task) = 0;
+  // Runs the message loop until Quit; returns Quit's exit code.
+  virtual int Run() = 0;
+  virtual void Quit(int exit_code) = 0;
+  // A modal message box; returns when the user dismissed it.
+  virtual void ShowErrorBox(std::string_view title, std::string_view text) = 0;
+  virtual std::string ClipboardText() = 0;
+  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual TextMetrics& Metrics() = 0;
+};
+
+}  // namespace toolkit
