@@ -10,3 +10,9 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libpangoft2-1.0.so\n"
          "leak:libpangocairo-1.0.so\n";
 }
+
+extern "C" const char* __lsan_default_options();
+
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}

@@ -1,0 +1,116 @@
+// tessaron-skin-view LAYOUT [--png FILE] [--tree] [--skin DIR]: shows a layout of the packed skin
+// (or of the folder DIR) in a window; --png renders it headless into a PNG file, --tree prints
+// the control tree with positions after layout. Exit codes: 0 done, 1 the layout cannot be built
+// or the PNG cannot be written, 2 bad arguments or no display.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "skin_resources.h"
+#include "skin_view_window.h"
+#include "toolkit/backend/headless/headless_backend.h"
+#include "toolkit/skin/skin_store.h"
+#include "toolkit/window/app.h"
+#include "view_backend.h"
+
+namespace {
+
+struct Options {
+  std::string layout;
+  std::string png;
+  std::string skin;
+  bool tree = false;
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: tessaron-skin-view LAYOUT [--png FILE] [--tree] [--skin DIR]\n");
+  return 2;
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if ((arg == "--png" || arg == "--skin") && i + 1 < argc) {
+      (arg == "--png" ? o.png : o.skin) = argv[++i];
+    } else if (arg == "--tree") {
+      o.tree = true;
+    } else if (!arg.empty() && arg[0] != '-' && o.layout.empty()) {
+      o.layout = arg;
+    } else {
+      return false;
+    }
+  }
+  return !o.layout.empty();
+}
+
+// A page layout has no Window size: take the root's own fixed size, else a default.
+void SizeForPages(SkinViewWindow& window) {
+  toolkit::Rect r = window.GetRect();
+  if (window.Settings().size.width > 0 && window.Settings().size.height > 0)
+    return;
+  int width = window.Root()->FixedWidth() > 0 ? window.Root()->FixedWidth() : 658;
+  int height = window.Root()->FixedHeight() > 0 ? window.Root()->FixedHeight() : 417;
+  window.Move(toolkit::RectAt(r.left, r.top, width, height));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!Parse(argc, argv, o))
+    return Usage();
+  if (o.skin.empty()) {
+    toolkit::SetProgramResources(&tessaron_res::SkinResources());
+    if (!toolkit::SkinStore::Instance().OpenResourceArchive(toolkit::kSkinResourceType, 151)) {
+      std::fprintf(stderr, "skin-view: the packed skin cannot be opened\n");
+      return 1;
+    }
+  } else {
+    toolkit::SkinStore::Instance().SetFolder(o.skin);
+  }
+
+  bool headless = o.tree || !o.png.empty();
+  std::unique_ptr<toolkit::Backend> backend;
+  if (headless) {
+    backend = std::make_unique<toolkit::headless::HeadlessBackend>();
+  } else {
+    backend = MakeDisplayBackend(argc, argv);
+    if (!backend) {
+      std::fprintf(stderr, "skin-view: no display (use --png or --tree without one)\n");
+      return 2;
+    }
+  }
+  toolkit::SetBackend(backend.get());
+
+  int rc = 0;
+  {
+    SkinViewWindow window(o.layout);
+    if (!window.Create("TESSARON_SKIN_VIEW", "tessaron-skin-view " + o.layout,
+                       toolkit::kStyleNormal)) {
+      std::fprintf(stderr, "skin-view: the window cannot be created\n");
+      return 2;
+    }
+    SizeForPages(window);
+    window.LayoutIfNeeded();
+    if (o.tree) {
+      std::string out;
+      PrintControlTree(*window.Root(), out);
+      std::fputs(out.c_str(), stdout);
+    }
+    if (!o.png.empty()) {
+      auto& hb = static_cast<toolkit::headless::HeadlessBackend&>(*backend);
+      if (!hb.RenderPng(window, o.png)) {
+        std::fprintf(stderr, "skin-view: cannot write %s\n", o.png.c_str());
+        rc = 1;
+      }
+    }
+    if (!headless) {
+      window.CenterOnWorkArea();
+      window.Show();
+      rc = toolkit::RunMessageLoop();
+    }
+  }
+  toolkit::SetBackend(nullptr);
+  return rc;
+}

@@ -1,0 +1,38 @@
+// The skin viewer's window and its control tree listing.
+#include "skin_view_window.h"
+
+#include <cstdio>
+
+#include "toolkit/controls/container.h"
+#include "toolkit/window/app.h"
+
+void SkinViewWindow::Notify(const toolkit::Notification& n) {
+  std::printf("%s %s\n", n.type.c_str(), n.SenderName().c_str());
+  std::fflush(stdout);
+}
+
+void SkinViewWindow::OnFinalMessage() {
+  toolkit::PostQuit(0);
+}
+
+namespace {
+
+void PrintControl(const toolkit::Control& c, int depth, std::string& out) {
+  const toolkit::Rect& r = c.Position();
+  char line[512];
+  std::snprintf(line, sizeof line, "%*s%.*s %s %d %d %d %d %s\n", depth * 2, "",
+                static_cast<int>(c.Kind().size()), c.Kind().data(),
+                c.Name().empty() ? "-" : c.Name().c_str(), r.left, r.top, r.Width(), r.Height(),
+                c.IsVisibleInTree() ? "shown" : "hidden");
+  out += line;
+  if (auto* container = dynamic_cast<const toolkit::Container*>(&c)) {
+    for (const auto& child : container->Children())
+      PrintControl(*child, depth + 1, out);
+  }
+}
+
+}  // namespace
+
+void PrintControlTree(const toolkit::Control& root, std::string& out) {
+  PrintControl(root, 0, out);
+}

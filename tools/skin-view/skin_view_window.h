@@ -1,0 +1,22 @@
+// The skin viewer's window: shows any layout file, reports clicks on standard output and ends the
+// message loop when it is closed.
+#pragma once
+
+#include <string>
+
+#include "toolkit/window/window.h"
+
+class SkinViewWindow : public toolkit::Window {
+ public:
+  explicit SkinViewWindow(std::string layout) : layout_(std::move(layout)) {}
+  std::string SkinFile() const override { return layout_; }
+  void Notify(const toolkit::Notification& n) override;
+  void OnFinalMessage() override;
+
+ private:
+  std::string layout_;
+};
+
+// Prints one line per control: indentation by depth, kind, name ("-" when it has none), x, y,
+// width, height, and "shown" or "hidden" (hidden itself or inside a hidden container).
+void PrintControlTree(const toolkit::Control& root, std::string& out);
