@@ -81,7 +81,9 @@ bool MakerServices::Start() {
                              {"--ready-file", dir_.File("ready.json")},
                              {"--record", dir_.File("record.jsonl")},
                              {"--config", dir_.File("config.json")},
-                             {"--parent-pid", std::to_string(getpid())}}) {
+                             {"--parent-pid", std::to_string(getpid())},
+                             {"--http-port", std::to_string(http_port_)},
+                             {"--https-port", std::to_string(https_port_)}}) {
     args.push_back(name);
     args.push_back(value);
   }
@@ -121,6 +123,11 @@ bool MakerServices::Start() {
   }
   error_.clear();
   return true;
+}
+
+void MakerServices::UsePorts(int http_port, int https_port) {
+  http_port_ = http_port;
+  https_port_ = https_port;
 }
 
 bool MakerServices::ReadReady() {

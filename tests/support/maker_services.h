@@ -37,8 +37,14 @@ class MakerServices {
   MakerServices(const MakerServices&) = delete;
   MakerServices& operator=(const MakerServices&) = delete;
 
-  // Starts the services on free loopback ports and waits until every listener accepts. False when
-  // they could not start (Error() says why, with the services' own messages).
+  // Makes the next Start() listen on these ports for kHttp and kHttps (0: a free port), for
+  // programs built with fixed endpoints. Start() waits a few seconds for a port still held by
+  // services that are ending, then fails.
+  void UsePorts(int http_port, int https_port);
+
+  // Starts the services on free loopback ports (or those of UsePorts) and waits until every
+  // listener accepts. False when they could not start (Error() says why, with the services' own
+  // messages).
   bool Start();
   // Stops the services and reaps the process; does nothing when they are not running.
   void Stop();
@@ -89,6 +95,8 @@ class MakerServices {
   TempDir dir_;
   std::string pki_folder_;
   std::map<std::string, std::string> rules_;  // path -> rule JSON
+  int http_port_ = 0;
+  int https_port_ = 0;
   pid_t pid_ = -1;
   std::map<Listener, int> ports_;
   std::string ca_path_;

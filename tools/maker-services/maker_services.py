@@ -2,6 +2,7 @@
 # Loopback stand-in for the maker's servers (version endpoint, statistics endpoint, download
 # server) for tests, benchmarks and the demo. Listens on 127.0.0.1 only. See README.md.
 import argparse
+import errno
 import http.server
 import json
 import os
@@ -11,6 +12,7 @@ import ssl
 import sys
 import tempfile
 import threading
+import time
 
 # Run from the source tree: keep it free of compiled-module caches.
 sys.dont_write_bytecode = True
@@ -29,6 +31,10 @@ LISTENERS = {
 }
 
 
+# A fixed port may still be held by services that are ending (a previous test's): retry a while.
+BIND_RETRY_SECONDS = 5
+
+
 class Listener(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -45,8 +51,16 @@ class Listener(http.server.ThreadingHTTPServer):
         super().__init__((LOOPBACK, port), Handler)
 
     def server_bind(self):
-        # Skip HTTPServer's reverse name lookup of the address.
-        socketserver.TCPServer.server_bind(self)
+        deadline = time.monotonic() + (BIND_RETRY_SECONDS if self.server_address[1] else 0)
+        while True:
+            try:
+                # TCPServer's bind: HTTPServer's would look the address up by name.
+                socketserver.TCPServer.server_bind(self)
+                break
+            except OSError as e:
+                if e.errno != errno.EADDRINUSE or time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
         self.server_name = "localhost"
         self.server_port = self.server_address[1]
 

@@ -66,6 +66,25 @@ TEST(MakerServicesLifetimeTest, StopEndsAStalledConnection) {
   EXPECT_EQ(result.code, CURLE_GOT_NOTHING) << curl_easy_strerror(result.code);
 }
 
+TEST(MakerServicesLifetimeTest, FixedPortsWaitForServicesThatAreEnding) {
+  MakerServices first;
+  ASSERT_TRUE(first.Start()) << first.Error();
+  int http = first.Port(Listener::kHttp);
+  int https = first.Port(Listener::kHttps);
+
+  // The second services find the ports taken until the first ones have ended.
+  std::thread stopper([&] { first.Stop(); });
+  MakerServices second;
+  second.UsePorts(http, https);
+  bool started = second.Start();
+  stopper.join();
+  ASSERT_TRUE(started) << second.Error();
+  EXPECT_EQ(second.Port(Listener::kHttp), http);
+  EXPECT_EQ(second.Port(Listener::kHttps), https);
+  ASSERT_TRUE(second.Configure("/p", Rule().Body("fixed")));
+  EXPECT_EQ(Fetch("http://127.0.0.1:" + std::to_string(http) + "/p").body, "fixed");
+}
+
 TEST(MakerServicesLifetimeTest, WaitForRequestsSeesRequestsOfAnotherThread) {
   MakerServices services;
   ASSERT_TRUE(services.Start()) << services.Error();
