@@ -38,12 +38,29 @@ std::mutex g_mutex;
 std::string g_root;  // empty until resolved and ensured
 unsigned g_codePage = kDefaultCodePage;
 
+// The password database's entry of the effective user; getpwuid_r because callers may be on
+// any thread. False when there is none.
+bool UserEntry(std::string& name, std::string& home) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr) {
+    return false;
+  }
+  name = entry.pw_name != nullptr ? entry.pw_name : "";
+  home = entry.pw_dir != nullptr ? entry.pw_dir : "";
+  return true;
+}
+
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
     return home;
   }
-  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr) {
-    return pw->pw_dir;
+  std::string name;
+  std::string home;
+  if (UserEntry(name, home) && !home.empty() && home[0] == '/') {
+    return home;
   }
   return "/tmp";
 }
@@ -134,10 +151,10 @@ unsigned SystemRootCodePage() {
 
 std::string LoginName() {
   std::string name;
-  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr) {
-    name = pw->pw_name;
-  } else if (const char* logname = std::getenv("LOGNAME"); logname != nullptr) {
-    name = logname;
+  std::string home;
+  if (!UserEntry(name, home) || name.empty()) {
+    const char* logname = std::getenv("LOGNAME");
+    name = logname != nullptr ? logname : "";
   }
   // The name becomes a folder name: nothing that could leave C:\Users.
   if (name.empty() || name == "." || name == ".." ||
