@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,7 +58,7 @@ std::string FileData(std::size_t size, bool compressible, std::mt19937& random) 
     }
   } else {
     while (data.size() < size) {
-      const auto value = random();
+      const auto value = static_cast<std::uint32_t>(random());
       data.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
   }
@@ -92,7 +93,8 @@ bool MakePackage(const std::string& root, std::uint64_t& bytes) {
     fs::create_directories(dir);
     for (int file = 0; file < kFilesPerFolder; ++file) {
       const int n = folder * kFilesPerFolder + file;
-      const std::string data = FileData(FileSize(n, random), n % 2 == 0, random);
+      const std::size_t size = FileSize(n, random);
+      const std::string data = FileData(size, random() % 2 == 0, random);
       std::ofstream(dir + "/item_" + std::to_string(file) + ".dat", std::ios::binary) << data;
       bytes += data.size();
     }
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     return PackageExtractor().Extract(kPackage, kProductFolder) ? 0 : 1;
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
   char pattern[] = "/var/tmp/tessaron-extract-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     std::perror("mkdtemp");
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
     fs::create_directories(oursNow ? ours : theirs);
     struct rusage usage {};
     const auto start = Clock::now();
-    const int status = oursNow ? Spawn({argv[0], "--extract"}, &usage)
+    const int status = oursNow ? Spawn({self, "--extract"}, &usage)
                                : Spawn({"unzip", "-q", "-o", zip, "-d", theirs}, &usage);
     const double seconds = Seconds(Clock::now() - start);
     if (status != 0) {
