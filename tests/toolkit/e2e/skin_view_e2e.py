@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""End-to-end test of a real toolkit window: under Xvfb with the openbox window manager, the skin
+viewer shows a fixture layout; the test takes a screenshot, clicks a button with xdotool, drags
+the window by its caption and checks that it moved, then closes it with Escape.
+
+usage: skin_view_e2e.py SKIN_VIEW FIXTURE_SKIN_DIR FIXTURE_PNG_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+FAILURES = []
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+        print("FAIL:", message, file=sys.stderr)
+
+
+def wait_for(predicate, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
+                             "-nolisten", "tcp"], pass_fds=(write_fd,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    return xvfb, ":" + number.decode().strip()
+
+
+def xdotool(env, *args):
+    out = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=30)
+    return out.stdout.strip()
+
+
+def geometry(env, window):
+    out = xdotool(env, "getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def pixel(path, x, y):
+    out = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                         capture_output=True, text=True, timeout=30).stdout
+    # "0,0: (255,0,0)  #FF0000  srgb(255,0,0)"
+    return out.splitlines()[-1].split("#", 1)[1][:6].upper() if "#" in out else ""
+
+
+def main(argv):
+    skin_view, fixture_dir, png_dir = argv[1:4]
+    work = tempfile.mkdtemp(prefix="skinview-e2e-")
+    processes = []
+    try:
+        skin = os.path.join(work, "skin")
+        shutil.copytree(fixture_dir, skin)
+        for name in os.listdir(png_dir):
+            shutil.copy(os.path.join(png_dir, name), skin)
+        xvfb, display = start_xvfb()
+        processes.append(xvfb)
+        env = dict(os.environ, DISPLAY=display, ASAN_OPTIONS="detect_leaks=0")
+        env.pop("WAYLAND_DISPLAY", None)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        processes.append(wm)
+        time.sleep(0.5)
+        out_path = os.path.join(work, "view.out")
+        with open(out_path, "w") as out:
+            view = subprocess.Popen([skin_view, "interact.xml", "--skin", skin], env=env,
+                                    stdout=out, stderr=subprocess.STDOUT)
+        processes.append(view)
+        window = wait_for(lambda: xdotool(env, "search", "--onlyvisible", "--name",
+                                          "tessaron-skin-view interact.xml").split("\n")[0])
+        check(bool(window), "the viewer's window appears")
+        if not window:
+            return 1
+        time.sleep(0.5)
+        x, y, w, h = geometry(env, window)
+        check((w, h) == (300, 200), f"the window has the layout's size (got {w}x{h})")
+
+        shot = os.path.join(work, "shot.png")
+        subprocess.run(["import", "-window", "root", shot], env=env, check=True, timeout=30)
+        # btn_close (265,5)-(295,35) shows its normal picture (red); the title strip is blue.
+        check(pixel(shot, x + 280, y + 20) == "FF0000", "the button's normal picture is drawn")
+        check(pixel(shot, x + 150, y + 20) == "2C8FFF", "the title strip's colour is drawn")
+
+        xdotool(env, "mousemove", str(x + 280), str(y + 20), "click", "1")
+        clicked = wait_for(lambda: "click btn_close" in open(out_path).read(), timeout=10)
+        check(bool(clicked), "a click on the button is reported")
+
+        # Drag by the caption (the title label), 120 right and 90 down.
+        xdotool(env, "mousemove", str(x + 50), str(y + 20), "mousedown", "1")
+        for step in range(1, 7):
+            xdotool(env, "mousemove", str(x + 50 + 20 * step), str(y + 20 + 15 * step))
+            time.sleep(0.05)
+        xdotool(env, "mouseup", "1")
+        moved = wait_for(lambda: geometry(env, window)[:2] == (x + 120, y + 90), timeout=10)
+        check(bool(moved), f"dragging the caption moves the window (now {geometry(env, window)})")
+
+        nx, ny, _, _ = geometry(env, window)
+        xdotool(env, "mousemove", str(nx + 150), str(ny + 150), "click", "1")
+        xdotool(env, "key", "Escape")
+        check(wait_for(lambda: view.poll() is not None, timeout=10) is not None,
+              "Escape closes the window and ends the viewer")
+    finally:
+        for p in reversed(processes):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
