@@ -95,6 +95,9 @@ struct ConfinedFolder::State {
     while (kept < count && kept < openNames.size() && openNames[kept] == names[kept]) {
       ++kept;
     }
+    if (kept == count) {
+      return count == 0 ? base : openFolders[count - 1];  // deeper folders stay open for later
+    }
     openNames.resize(kept);
     openFolders.resize(kept);
     for (std::size_t i = kept; i < count; ++i) {
@@ -106,7 +109,7 @@ struct ConfinedFolder::State {
       openNames.push_back(names[i]);
       openFolders.push_back(std::make_shared<UniqueFd>(std::move(child)));
     }
-    return count == 0 ? base : openFolders[count - 1];
+    return openFolders[count - 1];
   }
 };
 
