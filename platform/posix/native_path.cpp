@@ -119,7 +119,8 @@ std::string FromNativePath(const std::string& nativePath) {
   if (!nativePath.empty() && nativePath[0] == '/') {
     const std::string prefix = SystemRoot() + "/drive_";
     if (nativePath.compare(0, prefix.size(), prefix) != 0 ||
-        nativePath.size() < prefix.size() + 1 || !IsLetter(nativePath[prefix.size()]) ||
+        nativePath.size() < prefix.size() + 1 ||
+        !(nativePath[prefix.size()] >= 'a' && nativePath[prefix.size()] <= 'z') ||
         (nativePath.size() > prefix.size() + 1 && nativePath[prefix.size() + 1] != '/')) {
       return "";
     }

@@ -6,6 +6,7 @@
 
 #include "platform/code_page.h"
 #include "platform/posix/hive_store.h"
+#include "platform/posix/registry_text.h"
 #include "platform/registry.h"
 
 namespace platform {
@@ -14,54 +15,20 @@ namespace {
 using posix::Hive;
 using posix::HiveKey;
 using posix::HiveValue;
+using posix::KeyPath;
+using posix::NarrowData;
+using posix::WideName;
 
-bool IsStringType(std::uint32_t type) {
-  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
-}
+// The hive of a root as it is on disk, and the opened key's path in it.
+struct LoadedKey {
+  LoadedKey(RegistryRoot root, std::string_view path)
+      : hive(posix::LoadHive(root)), keyPath(posix::KeyPath(path)) {}
+  // nullptr when the key has gone since it was opened.
+  const HiveKey* Key() const { return keyPath ? hive.FindKey(*keyPath) : nullptr; }
 
-// The system sees names as C strings: a NUL ends them.
-std::string_view CName(std::string_view name) {
-  return name.substr(0, name.find('\0'));
-}
-
-std::u16string WideName(std::string_view ansi) {
-  return AnsiToWide(CName(ansi));
-}
-
-// The key's path below its root, or nullopt when a name holds a control character, which the
-// hive text could not keep.
-std::optional<std::u16string> KeyPath(std::string_view subKey) {
-  const std::u16string path = posix::NormalizeKeyPath(WideName(subKey));
-  for (const char16_t c : path) {
-    if (c < 0x20) {
-      return std::nullopt;
-    }
-  }
-  return path;
-}
-
-std::vector<std::uint8_t> ToUtf16Le(std::u16string_view text) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() * 2);
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  return bytes;
-}
-
-// Data as the narrow functions return it: strings converted to the ANSI code page.
-std::vector<std::uint8_t> NarrowData(const HiveValue& value) {
-  if (!IsStringType(value.type)) {
-    return value.data;
-  }
-  std::u16string text(value.data.size() / 2, u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    text[i] = static_cast<char16_t>(value.data[2 * i] | (value.data[2 * i + 1] << 8));
-  }
-  const std::string ansi = WideToAnsi(text);
-  return std::vector<std::uint8_t>(ansi.begin(), ansi.end());
-}
+  Hive hive;
+  std::optional<std::u16string> keyPath;
+};
 
 // Runs a registry operation; an exception (out of memory) becomes a failure code.
 template <typename Operation>
@@ -110,7 +77,7 @@ long RegistryKey::Open(RegistryRoot root, std::string_view subKey, RegistryAcces
       return kRegNotFound;
     }
     out.root_ = root;
-    out.path_ = std::string(CName(subKey));
+    out.path_ = std::string(subKey.substr(0, subKey.find('\0')));
     out.access_ = access;
     out.open_ = true;
     return kRegOk;
@@ -131,7 +98,7 @@ long RegistryKey::Create(RegistryRoot root, std::string_view subKey, RegistryKey
     });
     if (result == kRegOk) {
       out.root_ = root;
-      out.path_ = std::string(CName(subKey));
+      out.path_ = std::string(subKey.substr(0, subKey.find('\0')));
       out.access_ = RegistryAccess::kAll;
       out.open_ = true;
     }
@@ -146,8 +113,8 @@ long RegistryKey::QueryValueA(std::string_view name, std::uint32_t& type,
     return kRegInvalidHandle;
   }
   return Guarded([&]() -> long {
-    const Hive hive = posix::LoadHive(root_);
-    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    const LoadedKey loaded(root_, path_);
+    const HiveKey* key = loaded.Key();
     const HiveValue* value = key == nullptr ? nullptr : Hive::FindValue(*key, WideName(name));
     if (value == nullptr) {
       return kRegNotFound;
@@ -177,16 +144,13 @@ long RegistryKey::SetValueA(std::string_view name, std::uint32_t type, const voi
     HiveValue value;
     value.name = WideName(name);
     value.type = type;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (IsStringType(type)) {
-      value.data =
-          ToUtf16Le(AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes), size)));
-    } else if (size > 0) {
-      value.data.assign(bytes, bytes + size);
+    value.data = posix::StoredData(type, static_cast<const std::uint8_t*>(data), size);
+    const auto path = KeyPath(path_);
+    if (!path) {
+      return kRegNotFound;
     }
-    const std::u16string path = *KeyPath(path_);
     return posix::ModifyHive(root_, [&](Hive& hive, bool& changed) -> long {
-      HiveKey* key = hive.FindKey(path);
+      HiveKey* key = hive.FindKey(*path);
       if (key == nullptr) {
         return kRegNotFound;  // removed since it was opened
       }
@@ -202,8 +166,8 @@ long RegistryKey::ValueCount(std::uint32_t& count) const {
     return kRegInvalidHandle;
   }
   return Guarded([&]() -> long {
-    const Hive hive = posix::LoadHive(root_);
-    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    const LoadedKey loaded(root_, path_);
+    const HiveKey* key = loaded.Key();
     if (key == nullptr) {
       return kRegNotFound;
     }
@@ -218,8 +182,8 @@ long RegistryKey::EnumValueW(std::uint32_t index, std::u16string& name, std::uin
     return kRegInvalidHandle;
   }
   return Guarded([&]() -> long {
-    const Hive hive = posix::LoadHive(root_);
-    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    const LoadedKey loaded(root_, path_);
+    const HiveKey* key = loaded.Key();
     if (key == nullptr) {
       return kRegNotFound;
     }
@@ -241,8 +205,8 @@ long RegistryKey::QueryValueW(std::u16string_view name, std::uint32_t& type,
     return kRegInvalidHandle;
   }
   return Guarded([&]() -> long {
-    const Hive hive = posix::LoadHive(root_);
-    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    const LoadedKey loaded(root_, path_);
+    const HiveKey* key = loaded.Key();
     const HiveValue* value =
         key == nullptr ? nullptr : Hive::FindValue(*key, name.substr(0, name.find(u'\0')));
     if (value == nullptr) {
@@ -266,8 +230,8 @@ long RegistryKey::EnumValueA(std::uint32_t index, std::string& name, std::uint32
     return kRegInvalidHandle;
   }
   return Guarded([&]() -> long {
-    const Hive hive = posix::LoadHive(root_);
-    const HiveKey* key = hive.FindKey(*KeyPath(path_));
+    const LoadedKey loaded(root_, path_);
+    const HiveKey* key = loaded.Key();
     if (key == nullptr) {
       return kRegNotFound;
     }
@@ -296,9 +260,12 @@ long RegistryKey::DeleteValue(std::string_view name) {
   }
   return Guarded([&]() -> long {
     const std::u16string wideName = WideName(name);
-    const std::u16string path = *KeyPath(path_);
+    const auto path = KeyPath(path_);
+    if (!path) {
+      return kRegNotFound;
+    }
     return posix::ModifyHive(root_, [&](Hive& hive, bool& changed) -> long {
-      HiveKey* key = hive.FindKey(path);
+      HiveKey* key = hive.FindKey(*path);
       if (key == nullptr || !Hive::DeleteValue(*key, wideName)) {
         return kRegNotFound;
       }
