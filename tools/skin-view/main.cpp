@@ -21,6 +21,7 @@ struct Options {
   std::string png;
   std::string skin;
   bool tree = false;
+  bool exit_on_first_frame = false;  // benchmark only
 };
 
 int Usage() {
@@ -35,6 +36,8 @@ bool Parse(int argc, char** argv, Options& o) {
       (arg == "--png" ? o.png : o.skin) = argv[++i];
     } else if (arg == "--tree") {
       o.tree = true;
+    } else if (arg == "--exit-on-first-frame") {
+      o.exit_on_first_frame = true;
     } else if (!arg.empty() && arg[0] != '-' && o.layout.empty()) {
       o.layout = arg;
     } else {
@@ -86,6 +89,8 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     SkinViewWindow window(o.layout);
+    if (o.exit_on_first_frame)
+      window.ExitOnFirstFrame();
     if (!window.Create("TESSARON_SKIN_VIEW", "tessaron-skin-view " + o.layout,
                        toolkit::kStyleNormal)) {
       std::fprintf(stderr, "skin-view: the window cannot be created\n");

@@ -15,6 +15,16 @@ void SkinViewWindow::OnFinalMessage() {
   toolkit::PostQuit(0);
 }
 
+void SkinViewWindow::HostPaint(toolkit::Canvas& canvas, const toolkit::Rect& dirty) {
+  toolkit::Window::HostPaint(canvas, dirty);
+  if (exit_on_first_frame_ && !painted_) {
+    painted_ = true;
+    std::printf("first-frame\n");
+    std::fflush(stdout);
+    Post([] { toolkit::PostQuit(0); });
+  }
+}
+
 namespace {
 
 void PrintControl(const toolkit::Control& c, int depth, std::string& out) {
