@@ -124,8 +124,8 @@ int ZipReader::QueryEntry(int index, ZipEntry& entry) {
 
 int ZipReader::ReadEntry(int index, const DataSink& sink) {
   ZipEntry entry;
-  zip_file* file = OpenEntry(index, entry);
-  return file == nullptr ? -1 : Pump(file, entry.size, sink);
+  const EntryFile file(OpenEntry(index, entry));
+  return file == nullptr ? -1 : Pump(file.get(), entry.size, sink);
 }
 
 zip_file* ZipReader::OpenEntry(int index, ZipEntry& entry) {
@@ -136,13 +136,12 @@ zip_file* ZipReader::OpenEntry(int index, ZipEntry& entry) {
   return zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0);
 }
 
-int ZipReader::Pump(zip_file* opened, std::uint64_t size, const DataSink& sink) {
-  const EntryFile file(opened);
+int ZipReader::Pump(zip_file* file, std::uint64_t size, const DataSink& sink) {
   char chunk[kReadChunk];
   std::uint64_t total = 0;
   while (true) {
     // libzip compares the CRC when it reaches the end, so every entry is read until then.
-    const zip_int64_t n = zip_fread(file.get(), chunk, sizeof chunk);
+    const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
     if (n < 0) {
       return -1;
     }
@@ -184,19 +183,18 @@ int ZipReader::ExtractFile(int index, const std::u16string& name) {
   }
   // The entry is opened before the file is made, so an entry that cannot be read at all (an
   // encrypted one) leaves an existing file of its name alone.
+  writeBuffer_.clear();
+  writeBuffer_.reserve(kWriteChunk);
   ZipEntry entry;
-  zip_file* opened = OpenEntry(index, entry);
+  const EntryFile opened(OpenEntry(index, entry));
   if (opened == nullptr) {
     return -1;
   }
   platform::ConfinedFile file = base_.CreateFile(names, entry.attributes);
   if (!file.IsOpen()) {
-    zip_fclose(opened);
     return -1;
   }
-  writeBuffer_.clear();
-  writeBuffer_.reserve(kWriteChunk);
-  const int read = Pump(opened, entry.size, [&](const char* data, std::size_t size) {
+  const int read = Pump(opened.get(), entry.size, [&](const char* data, std::size_t size) {
     if (writeBuffer_.size() + size > kWriteChunk) {
       if (!file.Write(writeBuffer_.data(), writeBuffer_.size())) {
         return false;

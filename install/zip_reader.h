@@ -79,7 +79,7 @@ class ZipReader {
   bool Adopt(zip* archive);
   // Opens entry `index` for reading and fills `entry`; null when it cannot be opened.
   zip_file* OpenEntry(int index, ZipEntry& entry);
-  // Reads an opened entry (and closes it) into `sink`; non-zero on corrupt data or a stop.
+  // Reads an opened entry to its end into `sink`; non-zero on corrupt data or a stop.
   static int Pump(zip_file* file, std::uint64_t size, const DataSink& sink);
   int ExtractFile(int index, const std::u16string& name);
 
