@@ -65,6 +65,9 @@ bool ZipReader::Open(const std::string& path) {
 
 bool ZipReader::OpenBytes(std::string bytes) {
   Close();
+  if (bytes.empty()) {
+    return false;  // as for a file: no byte, no archive
+  }
   bytes_ = std::move(bytes);
   zip_error_t error;
   zip_error_init(&error);
