@@ -142,6 +142,17 @@ TEST_F(Interaction, MoveCentreMinimiseRestore) {
   EXPECT_FALSE(W().IsShown());
 }
 
+TEST_F(Interaction, IconFromImageBytes) {
+  toolkit_test::UseFixtureSkin();
+  auto png = SkinStore::Instance().ReadImage("nine.png");
+  ASSERT_TRUE(png);
+  const std::uint8_t junk[] = {1, 2, 3};
+  EXPECT_FALSE(W().SetIcon(junk));
+  EXPECT_FALSE(backend_.Find(W())->HasIcon());
+  EXPECT_TRUE(W().SetIcon(*png));
+  EXPECT_TRUE(backend_.Find(W())->HasIcon());
+}
+
 TEST_F(Interaction, CloseDestroysAfterTheCurrentEventAndCallsTheFinalHook) {
   W().Close();
   EXPECT_TRUE(W().IsCreated());

@@ -3,8 +3,10 @@
 // Everything runs on the user-interface thread except Backend::Wake.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,8 @@ class NativeWindow {
   // restarts it.
   virtual void SetTimer(int id, int interval_ms) = 0;
   virtual void KillTimer(int id) = 0;
+  // Sets the window's icon from PNG or ICO bytes. False when they cannot be decoded.
+  virtual bool SetIcon(std::span<const std::uint8_t> image) = 0;
 };
 
 class Backend {

@@ -124,6 +124,10 @@ void Window::Restore() {
     native_->Restore();
 }
 
+bool Window::SetIcon(std::span<const std::uint8_t> image) {
+  return native_ && native_->SetIcon(image);
+}
+
 bool Window::IsMinimized() const {
   return native_ && native_->IsMinimized();
 }

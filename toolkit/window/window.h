@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,9 @@ class Window : public ControlHost, public WindowHost {
   // Brings a minimised window back; does nothing to one that is not minimised.
   void Restore();
   bool IsMinimized() const;
+  // The window's icon (taskbar, task switcher) from PNG or ICO bytes; false when they cannot be
+  // decoded or before Create.
+  bool SetIcon(std::span<const std::uint8_t> image);
   // Centres on the work area of the nearest monitor, kept inside it.
   void CenterOnWorkArea();
   // Asks the window to close, after the current event: OnCloseRequest, then destruction.

@@ -189,6 +189,17 @@ void GtkNativeWindow::KillTimer(int id) {
   timers_.erase(it);
 }
 
+bool GtkNativeWindow::SetIcon(std::span<const std::uint8_t> image) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  bool ok = gdk_pixbuf_loader_write(loader, image.data(), image.size(), nullptr);
+  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+  GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (pixbuf)
+    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+  g_object_unref(loader);
+  return pixbuf != nullptr;
+}
+
 gboolean GtkNativeWindow::OnTimer(gpointer context) {
   auto* c = static_cast<TimerContext*>(context);
   // Last: the handler may kill this timer or destroy the window.

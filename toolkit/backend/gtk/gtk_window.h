@@ -27,6 +27,7 @@ class GtkNativeWindow : public NativeWindow {
   void SetCursor(CursorKind cursor) override;
   void SetTimer(int id, int interval_ms) override;
   void KillTimer(int id) override;
+  bool SetIcon(std::span<const std::uint8_t> image) override;
 
  private:
   struct TimerContext {

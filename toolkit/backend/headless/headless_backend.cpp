@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "toolkit/render/image_cache.h"
+
 namespace toolkit::headless {
 
 HeadlessBackend::HeadlessBackend() = default;
@@ -193,6 +195,15 @@ void HeadlessWindow::Show(bool activate) {
   shown_ = true;
   if (activate)
     active_ = true;
+}
+
+bool HeadlessWindow::SetIcon(std::span<const std::uint8_t> image) {
+  cairo_surface_t* surface = render::DecodeImage(image.data(), image.size());
+  if (!surface)
+    return false;
+  cairo_surface_destroy(surface);
+  has_icon_ = true;
+  return true;
 }
 
 void HeadlessWindow::SetRect(const Rect& r) {

@@ -98,6 +98,8 @@ class HeadlessWindow : public NativeWindow {
   void SetCursor(CursorKind cursor) override { cursor_ = cursor; }
   void SetTimer(int id, int interval_ms) override { timers_[id] = interval_ms; }
   void KillTimer(int id) override { timers_.erase(id); }
+  bool SetIcon(std::span<const std::uint8_t> image) override;
+  bool HasIcon() const { return has_icon_; }
 
   WindowHost& Host() const { return host_; }
   const NativeWindowParams& Params() const { return params_; }
@@ -117,6 +119,7 @@ class HeadlessWindow : public NativeWindow {
   CursorKind cursor_ = CursorKind::kArrow;
   std::map<int, int> timers_;
   int invalidations_ = 0;
+  bool has_icon_ = false;
 };
 
 }  // namespace toolkit::headless
