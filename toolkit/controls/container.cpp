@@ -87,9 +87,11 @@ void Container::Paint(Canvas& canvas) {
 }
 
 void Container::PaintChildren(Canvas& canvas) {
-  canvas.PushClip(ChildClip());
+  Rect clip = ChildClip();
+  canvas.PushClip(clip);
   for (auto& child : children_) {
-    if (child->IsVisible())
+    // Children scrolled out of view (a long document list) cost nothing.
+    if (child->IsVisible() && !child->Position().Intersect(clip).Empty())
       child->Paint(canvas);
   }
   canvas.PopClip();
