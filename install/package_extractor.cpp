@@ -1,13 +1,11 @@
 // PackageExtractor: the extraction loop over the ZIP reader's operations.
 #include "install/package_extractor.h"
 
-#include <exception>
-
 bool PackageExtractor::Extract(std::string zipPath, std::string destFolder) {
   bool extracted = false;
   try {
     extracted = ExtractAll(zipPath, destFolder);
-  } catch (const std::exception&) {
+  } catch (...) {
     extracted = false;  // out of memory: the installation judges by what is on disk
   }
   archive_.Close();
