@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "support/system_root_fixture.h"
+#include "tests/support/system_root_fixture.h"
 
 namespace {
 

@@ -1,0 +1,119 @@
+// tessaron-setup-cli [FOLDER]: the installation from a terminal, for unattended installs and
+// tests. Exit codes: 0 installed, 1 the installation failed, 2 the folder check failed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app/product_values.h"
+#include "install/folder_check.h"
+#include "install/install.h"
+#include "install/previous_install.h"
+#include "platform/code_page.h"
+#include "tools/setup-cli/console_display.h"
+#include "tools/setup-cli/event_queue.h"
+
+namespace {
+
+constexpr char kDefaultFolder[] = "C:\\Program Files (x86)";
+
+std::string ToTerminal(const std::string& ansi) {
+  return platform::WideToUtf8(platform::AnsiToWide(ansi));
+}
+
+// The folder proposed when none is given: the previous installation's, else the default.
+std::string ProposedFolder() {
+  std::string folder;
+  std::string version;
+  if (ReadPreviousInstall(folder, version) == 0) {
+    return folder;
+  }
+  return kDefaultFolder;
+}
+
+const char* FolderProblem(FolderCheck check) {
+  switch (check) {
+    case FolderCheck::kMissing:
+      return "the folder does not exist";
+    case FolderCheck::kCannotCreate:
+      return "the product folder cannot be created in it";
+    case FolderCheck::kNotWritable:
+      return "no file can be written in the product folder";
+    case FolderCheck::kOk:
+      break;
+  }
+  return "";
+}
+
+void RunWorker(const std::string& chosenFolder, EventQueue& queue) {
+  g_installBaseDir = chosenFolder;
+  const std::string productFolder = ProductFolder(chosenFolder);
+  Install& install = Install::Instance();
+  install.progressCallback = [&queue](int value, const std::string&) {
+    queue.Push({InstallEvent::Kind::kProgress, value});
+  };
+  install.stageCallback = [&queue](int code) { queue.Push({InstallEvent::Kind::kStage, code}); };
+  const bool installed = install.Run(productFolder);
+  queue.Push({InstallEvent::Kind::kFinished, installed ? 1 : 0});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 ||
+      (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
+    std::fprintf(stderr,
+                 "usage: tessaron-setup-cli [FOLDER]\n"
+                 "Installs %s into FOLDER\\%s (default: the previous installation's folder,\n"
+                 "else %s). Exit codes: 0 installed, 1 installation failed, 2 folder check "
+                 "failed.\n",
+                 kProductName.c_str(), kProductName.c_str(), kDefaultFolder);
+    return 2;
+  }
+  // The argument arrives as UTF-8; above the platform seam paths are ANSI, and characters the
+  // code page lacks become "?" (such a folder then fails the existence test, as in the window).
+  const std::string chosen =
+      argc == 2 ? platform::WideToAnsi(platform::Utf8ToWide(argv[1])) : ProposedFolder();
+
+  const FolderCheck check = CheckInstallFolder(chosen);
+  if (check != FolderCheck::kOk) {
+    std::fprintf(stderr, "tessaron-setup-cli: folder check failed for %s: %s\n",
+                 ToTerminal(chosen).c_str(), FolderProblem(check));
+    return 2;
+  }
+  std::printf("Installing %s into %s\n", kProductName.c_str(),
+              ToTerminal(ProductFolder(chosen)).c_str());
+
+  EventQueue queue;
+  std::thread worker(RunWorker, chosen, std::ref(queue));
+  ConsoleDisplay display(stdout, isatty(STDOUT_FILENO) != 0);
+  int lastStage = 0;
+  bool installed = false;
+  for (;;) {
+    const InstallEvent event = queue.Pop();
+    if (event.kind == InstallEvent::Kind::kFinished) {
+      installed = event.value != 0;
+      break;
+    }
+    if (event.kind == InstallEvent::Kind::kStage) {
+      lastStage = event.value;
+      display.ShowStage(event.value);
+    } else {
+      display.ShowProgress(event.value);
+    }
+  }
+  worker.join();
+  display.Finish();
+
+  if (installed) {
+    std::printf("Installed %s %s\n", kProductName.c_str(), g_productVersion.c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "tessaron-setup-cli: installation failed: %s\n",
+               lastStage == -2 ? "the package could not be downloaded"
+                               : "the package could not be unpacked (the product's executable "
+                                 "is missing afterwards)");
+  return 1;
+}
