@@ -108,5 +108,15 @@ TEST_F(Render, TextIsDrawnInsideItsControl) {
   EXPECT_FALSE(W().FindControl("lblMsg")->SetBkImageText("file='x.png"));
 }
 
+TEST_F(Render, NineSliceCornersLargerThanThePictureAreCutToFit) {
+  Open("interact.xml");
+  // Left and right corners (5 + 5) wider than the 8-pixel picture, as a thumb image may be.
+  ASSERT_TRUE(W().FindControl("lblMsg")->SetBkImageText(
+      "file='nine.png' source='0,0,8,8' corner='5,5,5,5'"));
+  EXPECT_EQ(Pixel(0, 110), kRed);
+  EXPECT_EQ(Pixel(299, 199), kRed);
+  EXPECT_EQ(Pixel(3, 113), kBlue);
+}
+
 }  // namespace
 }  // namespace toolkit

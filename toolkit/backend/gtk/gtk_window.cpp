@@ -122,6 +122,8 @@ GtkNativeWindow::~GtkNativeWindow() {
 }
 
 void GtkNativeWindow::Show(bool activate) {
+  // A window shown again comes back where it was, not where the window manager would put it.
+  gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
   gtk_widget_show(window_);
   if (activate)
     gtk_window_present(GTK_WINDOW(window_));
