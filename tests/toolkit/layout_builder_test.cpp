@@ -157,3 +157,46 @@ TEST(BuilderDeathTest, BrokenOrMissingLayoutShowsTheDuilibBoxAndExitsWith1) {
 
 }  // namespace
 }  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// Layouts read from any folder are bad input too: deep nesting and huge numbers have defined
+// outcomes.
+TEST(BuilderLimits, DeepNestingAndHugeNumbersAreReportedNotFatal) {
+  std::string deep = "<Window size=\"100,100\">";
+  for (int i = 0; i < 5000; ++i)
+    deep += "<VerticalLayout>";
+  for (int i = 0; i < 5000; ++i)
+    deep += "</VerticalLayout>";
+  deep += "</Window>";
+  std::string wide = "<Window size=\"100,100\"><HorizontalLayout name=\"root\">";
+  for (int i = 0; i < 30000; ++i)
+    wide += "<Control width=\"100000\" padding=\"100000,0,100000,0\" />";
+  wide += "<Control name=\"last\" width=\"1000000\" /></HorizontalLayout></Window>";
+  auto reader = [&](std::string_view name) {
+    ReadResult r;
+    const std::string& text = name == "deep.xml" ? deep : wide;
+    r.status = ReadStatus::kOk;
+    r.bytes.assign(text.begin(), text.end());
+    return r;
+  };
+  Layout layout;
+  std::string error;
+  ASSERT_TRUE(LayoutBuilder(reader).Build("deep.xml", layout, error)) << error;
+  ASSERT_FALSE(layout.diagnostics.empty());
+  EXPECT_EQ(layout.diagnostics.back().message, "controls nested more than 200 deep: skipped");
+  layout.root->SetPos({0, 0, 100, 100});
+
+  Layout row;
+  ASSERT_TRUE(LayoutBuilder(reader).Build("wide.xml", row, error)) << error;
+  EXPECT_EQ(FormatDiagnostic(row.diagnostics.back()),
+            "wide.xml:1: bad value '1000000' for Control 'width'");
+  row.root->SetPos({0, 0, 100, 100});
+  Control* last = FindControlByName(row.root.get(), "last");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->Position().left, 1 << 28);
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -11,9 +11,17 @@ namespace {
 // Pixels scrolled per wheel notch.
 constexpr int kWheelStep = 48;
 
+// Sums along an axis run in 64 bits and are cut back into this range, so no number of
+// children can overflow a coordinate.
+constexpr long long kCoordinateLimit = 1 << 28;
+
+int Cut(long long v) {
+  return static_cast<int>(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
+}
+
 // The space the fixed parts take along the axis, and how many children stretch.
 struct AxisNeeds {
-  int fixed = 0;
+  long long fixed = 0;
   int stretching = 0;
 };
 
@@ -34,7 +42,7 @@ AxisNeeds MeasureAxis(const Container& box, bool vertical) {
     }
   }
   if (flowing > 1)
-    needs.fixed += box.ChildPadding() * (flowing - 1);
+    needs.fixed += static_cast<long long>(box.ChildPadding()) * (flowing - 1);
   return needs;
 }
 
@@ -42,10 +50,10 @@ AxisNeeds MeasureAxis(const Container& box, bool vertical) {
 void Distribute(Container& box, const Rect& inner, bool vertical, int offset) {
   AxisNeeds needs = MeasureAxis(box, vertical);
   int extent = vertical ? inner.Height() : inner.Width();
-  int remaining = std::max(0, extent - needs.fixed);
+  int remaining = Cut(std::max(0LL, extent - needs.fixed));
   int share = needs.stretching > 0 ? remaining / needs.stretching : 0;
   int stretch_seen = 0;
-  int cursor = (vertical ? inner.top : inner.left) - offset;
+  long long cursor = static_cast<long long>(vertical ? inner.top : inner.left) - offset;
   for (const auto& child : box.Children()) {
     if (!child->IsVisible() || child->IsFloat())
       continue;
@@ -61,14 +69,14 @@ void Distribute(Container& box, const Rect& inner, bool vertical, int offset) {
       cursor += pad.top;
       int width =
           child->FixedWidth() > 0 ? child->FixedWidth() : inner.Width() - pad.left - pad.right;
-      r = RectAt(inner.left + pad.left, cursor, width, along);
-      cursor += along + pad.bottom + box.ChildPadding();
+      r = RectAt(inner.left + pad.left, Cut(cursor), width, along);
+      cursor += static_cast<long long>(along) + pad.bottom + box.ChildPadding();
     } else {
       cursor += pad.left;
       int height =
           child->FixedHeight() > 0 ? child->FixedHeight() : inner.Height() - pad.top - pad.bottom;
-      r = RectAt(cursor, inner.top + pad.top, along, height);
-      cursor += along + pad.right + box.ChildPadding();
+      r = RectAt(Cut(cursor), inner.top + pad.top, along, height);
+      cursor += static_cast<long long>(along) + pad.right + box.ChildPadding();
     }
     child->SetPos(r);
   }
@@ -142,7 +150,7 @@ void VerticalLayout::LayoutChildren(const Rect& inner) {
   Rect area = inner;
   scroll_range_ = 0;
   if (scroll_bar_) {
-    int content = MeasureAxis(*this, true).fixed;
+    int content = Cut(MeasureAxis(*this, true).fixed);
     bool show = content > inner.Height();
     scroll_bar_->SetVisible(show);
     if (show) {

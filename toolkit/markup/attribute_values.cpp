@@ -41,6 +41,8 @@ std::optional<int> ParseInt(std::string_view text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
     return std::nullopt;
+  if (value < -kMaxAttributeNumber || value > kMaxAttributeNumber)
+    return std::nullopt;
   return value;
 }
 

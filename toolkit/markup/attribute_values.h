@@ -14,6 +14,10 @@ namespace toolkit {
 // A colour as 0xAARRGGBB. Alpha 0 draws nothing.
 using Color = std::uint32_t;
 
+// Numbers beyond this (pixels, ids) are refused, so layout arithmetic cannot overflow.
+inline constexpr int kMaxAttributeNumber = 100000;
+
+// A decimal number within +-kMaxAttributeNumber.
 std::optional<int> ParseInt(std::string_view text);
 
 // "true" or "false" (any letter case).

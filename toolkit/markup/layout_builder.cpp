@@ -15,6 +15,9 @@ namespace {
 
 // Includes deeper than this are taken for a loop.
 constexpr int kMaxIncludeDepth = 16;
+// Controls nested deeper than this are skipped (they would exhaust the stack of every pass over
+// the tree).
+constexpr int kMaxNesting = 200;
 
 std::string Quote(std::string_view s) {
   return "'" + std::string(s) + "'";
@@ -72,6 +75,7 @@ LayoutBuilder::LayoutBuilder(LayoutReader reader, CreateControlFn create)
 
 bool LayoutBuilder::Build(std::string_view file, Layout& out, std::string& error) {
   error.clear();
+  nesting_ = 0;
   return BuildFile(file, 0, nullptr, out, error);
 }
 
@@ -255,6 +259,10 @@ void LayoutBuilder::ApplyAttributes(Control& control, const AttributeList& attri
 bool LayoutBuilder::BuildControl(const pugi::xml_node& node, const Source& src, int depth,
                                  Container* parent, Layout& out, std::string& error) {
   std::string_view kind = node.name();
+  if (nesting_ >= kMaxNesting) {
+    src.Report(out, node, "controls nested more than 200 deep: skipped");
+    return true;
+  }
   std::unique_ptr<Control> control;
   if (ControlFactory factory = FindControlKind(kind)) {
     control = factory();
@@ -284,7 +292,10 @@ bool LayoutBuilder::BuildControl(const pugi::xml_node& node, const Source& src, 
 
   auto* container = dynamic_cast<Container*>(control.get());
   if (container) {
-    if (!BuildChildren(node, src, depth, container, out, error))
+    ++nesting_;
+    bool built = BuildChildren(node, src, depth, container, out, error);
+    --nesting_;
+    if (!built)
       return false;
   } else if (node.first_child().type() == pugi::node_element) {
     src.Report(out, node, std::string(kind) + " cannot hold controls: its children are skipped");

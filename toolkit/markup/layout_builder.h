@@ -74,6 +74,7 @@ class LayoutBuilder {
                      Layout& out, std::string& error);
   LayoutReader reader_;
   CreateControlFn create_;
+  int nesting_ = 0;
 };
 
 // "file:line: message" for printing.
