@@ -7,6 +7,8 @@
 #include "toolkit/window/app.h"
 
 void SkinViewWindow::Notify(const toolkit::Notification& n) {
+  if (!report_)
+    return;
   std::printf("%s %s\n", n.type.c_str(), n.SenderName().c_str());
   std::fflush(stdout);
 }

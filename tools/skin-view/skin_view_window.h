@@ -14,12 +14,15 @@ class SkinViewWindow : public toolkit::Window {
   void OnFinalMessage() override;
   // For the benchmark: after the first painted frame, print "first-frame" and quit.
   void ExitOnFirstFrame() { exit_on_first_frame_ = true; }
+  // Prints each notification ("click btn_name") on standard output.
+  void ReportNotifications() { report_ = true; }
   void HostPaint(toolkit::Canvas& canvas, const toolkit::Rect& dirty) override;
 
  private:
   std::string layout_;
   bool exit_on_first_frame_ = false;
   bool painted_ = false;
+  bool report_ = false;
 };
 
 // Prints one line per control: indentation by depth, kind, name ("-" when it has none), x, y,
