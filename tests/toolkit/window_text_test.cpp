@@ -67,3 +67,51 @@ TEST_F(TextPlacement, TextWrapsOntoMoreLines) {
 
 }  // namespace
 }  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// colors.xml: one button whose text is red, green when hot, blue when pushed, black disabled.
+class ButtonTextColours : public toolkit_test::HeadlessWindowTest {
+ protected:
+  // The dominant text colour: 'r', 'g', 'b' or 'k' (black), '?' when there is no text.
+  char TextColour() {
+    cairo_surface_t* s = backend_.Render(W());
+    int counts[4] = {};
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        const unsigned char* p = data + y * cairo_image_surface_get_stride(s) + x * 4;
+        int b = p[0], g = p[1], r = p[2];
+        if (r > 150 && g < 100 && b < 100)
+          ++counts[0];
+        if (g > 150 && r < 100 && b < 100)
+          ++counts[1];
+        if (b > 150 && r < 100 && g < 100)
+          ++counts[2];
+        if (r < 60 && g < 60 && b < 60)
+          ++counts[3];
+      }
+    }
+    cairo_surface_destroy(s);
+    int best = 0;
+    for (int i = 1; i < 4; ++i)
+      best = counts[i] > counts[best] ? i : best;
+    return counts[best] > 10 ? "rgbk"[best] : '?';
+  }
+};
+
+TEST_F(ButtonTextColours, FollowTheButtonState) {
+  Open("colors.xml");
+  EXPECT_EQ(TextColour(), 'r');
+  backend_.MouseMove(W(), {50, 15});
+  EXPECT_EQ(TextColour(), 'g');
+  backend_.MouseDown(W(), {50, 15});
+  EXPECT_EQ(TextColour(), 'b');
+  backend_.MouseUp(W(), {50, 15});
+  W().FindControl("b")->SetEnabled(false);
+  EXPECT_EQ(TextColour(), 'k');
+}
+
+}  // namespace
+}  // namespace toolkit
