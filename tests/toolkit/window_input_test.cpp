@@ -189,6 +189,40 @@ TEST_F(Interaction, BaseWindowClosesOnEscapeUnlessTheCloseIsRefused) {
   EXPECT_TRUE(plain.finished);
 }
 
+// A main window lives on the heap and deletes itself when its window is gone.
+class SelfDeleting : public Window {
+ public:
+  explicit SelfDeleting(bool& gone) : gone_(gone) {}
+  ~SelfDeleting() override { gone_ = true; }
+  std::string SkinFile() const override { return "interact.xml"; }
+  void Notify(const Notification& n) override {
+    if (n.type == "click" && n.SenderName() == "btn_close")
+      Close();
+  }
+  void OnFinalMessage() override { delete this; }
+
+ private:
+  bool& gone_;
+};
+
+TEST_F(Interaction, AWindowMayDeleteItselfInItsFinalHook) {
+  bool gone = false;
+  auto* frame = new SelfDeleting(gone);
+  ASSERT_TRUE(frame->Create("MAIN", "main", kStyleNormal));
+  backend_.Click(*frame, {280, 20});
+  EXPECT_FALSE(gone);
+  backend_.RunPending();
+  EXPECT_TRUE(gone);
+
+  gone = false;
+  frame = new SelfDeleting(gone);
+  ASSERT_TRUE(frame->Create("MAIN", "main", kStyleNormal));
+  frame->Post([] {});
+  backend_.RequestClose(*frame);  // the system's close, with work still queued
+  EXPECT_TRUE(gone);
+  backend_.RunPending();
+}
+
 TEST_F(HeadlessWindowTest, SelectingATabPageNotifies) {
   Open("tab.xml");
   auto* tabs = W().Find<TabLayout>("tabs");
