@@ -30,7 +30,7 @@ bool IsKeptName(const std::string& name) {
 void CleanListedFolder(platform::FolderListing& folder, bool deleteAll) {
   platform::FolderEntry entry;
   while (folder.Next(entry)) {
-    if ((entry.Attributes() & kSkippedAttributes) != 0) {
+    if (folder.HasAnyAttribute(entry, kSkippedAttributes)) {
       continue;
     }
     const std::string& name = entry.Name();

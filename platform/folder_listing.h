@@ -27,13 +27,12 @@ class FolderEntry {
   bool IsFolder() const { return (attributes_ & kAttributeDirectory) != 0; }
   // A symbolic link or junction: the entry itself is the link, whatever it leads to.
   bool IsLink() const { return (attributes_ & kAttributeReparsePoint) != 0; }
-  std::uint32_t Attributes() const { return attributes_; }
 
  private:
   friend class FolderListing;
   std::string name_;
-  std::string nativeName_;  // the system's own spelling of the name, for operations on it
-  std::uint32_t attributes_ = 0;
+  std::string nativeName_;        // the system's own spelling of the name, for operations on it
+  std::uint32_t attributes_ = 0;  // the bits that came with the listing
 };
 
 // The entries of one open folder, read one at a time in the system's order. The folder stays
@@ -57,11 +56,17 @@ class FolderListing {
   bool Next(FolderEntry& entry);
 
   // The following act on an entry that this listing returned, by its name in the listed folder.
+  // The entry's attribute bits (kAttribute...). Some need a look at the entry itself (the
+  // read-only bit on this system); those are missing when the entry is gone.
+  std::uint32_t Attributes(const FolderEntry& entry) const;
+  // True when the entry has any of the bits of `mask`; looks at the entry itself only when the
+  // mask asks for a bit that the listing does not carry, so a walk over many entries stays cheap.
+  bool HasAnyAttribute(const FolderEntry& entry, std::uint32_t mask) const;
   // Opens a subfolder. Never follows a symbolic link: not open for a link, a file, or a folder
   // that cannot be read.
   FolderListing OpenSubfolder(const FolderEntry& entry) const;
-  // Deletes a file as the system's file deletion does. False when the entry is a folder (or a
-  // link to one), is read-only, no longer exists or cannot be deleted.
+  // Deletes a file as DeleteFile in files.h does, by the system's rules. False when the entry is
+  // a folder (or a link to one), no longer exists or cannot be deleted.
   bool DeleteFile(const FolderEntry& entry) const;
   // Deletes a symbolic link or junction itself, never what it leads to. False when the entry is
   // not a link (any more) or the link cannot be deleted.

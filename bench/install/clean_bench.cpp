@@ -1,6 +1,6 @@
 // Benchmark: deleting a previous installation of 20,000 files in nested folders with
 // CleanTargetFolder against `rm -r` on the same tree, alternating, and printing the ratio.
-// Build without sanitizers to measure. Usage: clean_bench [runs]
+// Build without sanitizers to measure. Usage: clean_bench [runs] [parent folder of the tree]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,8 +71,8 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  char pattern[] = "/tmp/tessaron-clean-bench-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
+  std::string pattern = std::string(argc > 2 ? argv[2] : "/tmp") + "/tessaron-clean-bench-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }

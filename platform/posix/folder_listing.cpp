@@ -29,31 +29,29 @@ namespace {
 
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-// Linux has no system, temporary or encrypted attribute; names starting with a dot are hidden,
-// and an entry without the owner's write permission is read-only.
-std::uint32_t AttributesOf(int dirFd, const std::string& nativeName, unsigned char type) {
+bool IsDotOrDotDot(const std::string& name) {
+  return name == "." || name == "..";
+}
+
+// The bits that come with the listing. Linux has no system, temporary or encrypted attribute, and
+// names starting with a dot are hidden. The entry's type comes from the listing too, except for a
+// link (what it leads to decides whether it is a folder) and where the file system gives none.
+std::uint32_t ListedAttributes(int dirFd, const std::string& nativeName, unsigned char type) {
   std::uint32_t attributes = 0;
-  if (nativeName[0] == '.' && nativeName != "." && nativeName != "..") {
+  if (nativeName[0] == '.' && !IsDotOrDotDot(nativeName)) {
     attributes |= kAttributeHidden;
   }
   struct stat st {};
-  if (::fstatat(dirFd, nativeName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return attributes | (type == DT_DIR ? kAttributeDirectory : 0);
+  if (type == DT_UNKNOWN && ::fstatat(dirFd, nativeName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
   }
-  if (S_ISLNK(st.st_mode)) {
-    // A link's own permissions mean nothing; what it leads to decides whether it is a folder.
+  if (type == DT_DIR) {
+    attributes |= kAttributeDirectory;
+  } else if (type == DT_LNK) {
     attributes |= kAttributeReparsePoint;
-    struct stat target {};
-    if (::fstatat(dirFd, nativeName.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode)) {
+    if (::fstatat(dirFd, nativeName.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) {
       attributes |= kAttributeDirectory;
     }
-    return attributes;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    attributes |= kAttributeDirectory;
-  }
-  if ((st.st_mode & S_IWUSR) == 0) {
-    attributes |= kAttributeReadOnly;
   }
   return attributes;
 }
@@ -95,13 +93,32 @@ bool FolderListing::Next(FolderEntry& entry) {
   }
   entry.nativeName_ = found->d_name;
   entry.name_ = posix::NativeNameToAnsi(entry.nativeName_);
-  entry.attributes_ = AttributesOf(state_->Fd(), entry.nativeName_, found->d_type);
+  entry.attributes_ = ListedAttributes(state_->Fd(), entry.nativeName_, found->d_type);
   return true;
 }
 
+// A link's own permissions mean nothing; an entry without the owner's write permission is
+// read-only.
+std::uint32_t FolderListing::Attributes(const FolderEntry& entry) const {
+  std::uint32_t attributes = entry.attributes_;
+  struct stat st {};
+  if (state_ && !entry.IsLink() && !entry.nativeName_.empty() &&
+      ::fstatat(state_->Fd(), entry.nativeName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      (st.st_mode & S_IWUSR) == 0) {
+    attributes |= kAttributeReadOnly;
+  }
+  return attributes;
+}
+
+bool FolderListing::HasAnyAttribute(const FolderEntry& entry, std::uint32_t mask) const {
+  if ((mask & kAttributeReadOnly) != 0) {
+    return (Attributes(entry) & mask) != 0;
+  }
+  return (entry.attributes_ & mask) != 0;
+}
+
 FolderListing FolderListing::OpenSubfolder(const FolderEntry& entry) const {
-  if (!state_ || entry.nativeName_.empty() || entry.nativeName_ == "." ||
-      entry.nativeName_ == "..") {
+  if (!state_ || entry.nativeName_.empty() || IsDotOrDotDot(entry.nativeName_)) {
     return {};
   }
   posix::UniqueFd fd(::openat(state_->Fd(), entry.nativeName_.c_str(), kOpenFlags | O_NOFOLLOW));
@@ -113,10 +130,8 @@ FolderListing FolderListing::OpenSubfolder(const FolderEntry& entry) const {
   return FolderListing(std::make_unique<State>(dir));
 }
 
-// The system refuses to delete a read-only file; the attribute is the one the listing reported.
 bool FolderListing::DeleteFile(const FolderEntry& entry) const {
-  if (!state_ || entry.nativeName_.empty() || entry.IsFolder() ||
-      (entry.Attributes() & kAttributeReadOnly) != 0) {
+  if (!state_ || entry.nativeName_.empty() || entry.IsFolder()) {
     return false;
   }
   // unlinkat without AT_REMOVEDIR never removes a folder and never follows a link.

@@ -1,6 +1,10 @@
 // Cleaning the product folder of a previous installation: what goes, what stays, and that
 // nothing outside the folder is ever touched.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -117,13 +121,61 @@ TEST_F(CleanTargetFolderTest, MissingOrEmptyFolderHasNoEffect) {
   EXPECT_EQ(Contents(OnDriveC("")), driveBefore);
 }
 
-// Deletion failures are silent: the read-only file stays and the rest of the tree is cleaned.
-TEST_F(CleanTargetFolderTest, ReadOnlyFilesStayAndTheRestGoes) {
-  Plant({"a.txt", "readonly.dll", "sub/readonly.dat", "sub/b.txt"});
+// Makes a file that even root cannot delete (the immutable flag; for other users a folder without
+// write permission does) for the lifetime of the object.
+class Undeletable {
+ public:
+  explicit Undeletable(const std::string& file)
+      : file_(file), folder_(fs::path(file).parent_path()) {
+    if (::geteuid() != 0) {
+      ok_ = ::chmod(folder_.c_str(), 0555) == 0;
+      return;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    ok_ = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+          (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  ~Undeletable() {
+    if (::geteuid() != 0) {
+      ::chmod(folder_.c_str(), 0755);
+      return;
+    }
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  Undeletable(const Undeletable&) = delete;
+  Undeletable& operator=(const Undeletable&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  std::string file_;
+  std::string folder_;
+  bool ok_ = false;
+};
+
+// Deletion failures are silent: the file that cannot be deleted stays and the rest is cleaned.
+// Read-only files are deleted by this system's rules (those of DeleteFile in files.h).
+TEST_F(CleanTargetFolderTest, FilesThatCannotBeDeletedStayAndTheRestGoes) {
+  Plant({"a.txt", "readonly.dll", "sub/locked.dat", "locked/only.dat", "z.txt"});
   ::chmod(Product("readonly.dll").c_str(), 0444);
-  ::chmod(Product("sub/readonly.dat").c_str(), 0400);
+  const Undeletable locked(Product("locked/only.dat"));
+  const Undeletable lockedInSub(Product("sub/locked.dat"));
+  if (!locked.Ok() || !lockedInSub.Ok()) {
+    GTEST_SKIP() << "this file system cannot make a file undeletable";
+  }
   EXPECT_TRUE(CleanTargetFolder(kProductFolder, true));
-  EXPECT_EQ(Contents(Product()), (Tree{"readonly.dll", "sub/", "sub/readonly.dat"}));
+  EXPECT_EQ(Contents(Product()), (Tree{"locked/", "locked/only.dat", "sub/", "sub/locked.dat"}));
 }
 
 // Links are deleted themselves; what they lead to, inside or outside the folder, stays.

@@ -69,11 +69,30 @@ TEST_F(FolderListingTest, ReportsEntriesWithTheirAttributes) {
   for (const auto& c : cases) {
     const auto found = entries.find(c.name);
     ASSERT_NE(found, entries.end()) << c.name;
-    EXPECT_EQ(found->second.Attributes(), c.attributes) << c.name;
+    EXPECT_EQ(listing.Attributes(found->second), c.attributes) << c.name;
   }
   EXPECT_TRUE(entries.at("folder-link").IsFolder());
   EXPECT_TRUE(entries.at("folder-link").IsLink());
   EXPECT_FALSE(entries.at("sub").IsLink());
+}
+
+// The cheap question leaves out nothing it was asked for.
+TEST_F(FolderListingTest, HasAnyAttributeAnswersForEveryMask) {
+  platform::FolderListing listing = platform::FolderListing::Open("C:\\listed");
+  const auto entries = Entries(listing);
+  const std::uint32_t masks[] = {
+      platform::kAttributeReadOnly,
+      platform::kAttributeHidden,
+      platform::kAttributeSystem | platform::kAttributeTemporary | platform::kAttributeEncrypted,
+      platform::kAttributeDirectory | platform::kAttributeReadOnly,
+      platform::kAttributeReparsePoint,
+  };
+  for (const auto& [name, entry] : entries) {
+    for (const std::uint32_t mask : masks) {
+      EXPECT_EQ(listing.HasAnyAttribute(entry, mask), (listing.Attributes(entry) & mask) != 0)
+          << name << " " << mask;
+    }
+  }
 }
 
 TEST_F(FolderListingTest, FoldersThatCannotBeListedDoNotOpen) {
@@ -86,13 +105,15 @@ TEST_F(FolderListingTest, FoldersThatCannotBeListedDoNotOpen) {
   EXPECT_FALSE(closed.DeleteFile(entry));
 }
 
-TEST_F(FolderListingTest, DeletesFilesButNotFoldersReadOnlyFilesOrLinkedFolders) {
+// Deletion follows the system's rules, as DeleteFile in files.h does: on Linux the permissions of
+// the file itself do not protect it.
+TEST_F(FolderListingTest, DeletesFilesAndLinksButNotFoldersOrLinkedFolders) {
   platform::FolderListing listing = platform::FolderListing::Open("C:\\listed\\");
   const auto entries = Entries(listing);
   const std::map<std::string, bool> deleted = {
-      {"plain.txt", true},     {".hidden", true}, {"file-link", true},    {"dangling-link", true},
-      {"readonly.txt", false}, {"sub", false},    {"folder-link", false}, {".", false},
-      {"..", false},
+      {"plain.txt", true},     {".hidden", true},      {"file-link", true},
+      {"dangling-link", true}, {"readonly.txt", true}, {"sub", false},
+      {"folder-link", false},  {".", false},           {"..", false},
   };
   for (const auto& [name, expected] : deleted) {
     EXPECT_EQ(listing.DeleteFile(entries.at(name)), expected) << name;
