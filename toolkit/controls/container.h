@@ -16,6 +16,7 @@ class Container : public Control {
 
   void Add(std::unique_ptr<Control> child);
   int Count() const { return static_cast<int>(children_.size()); }
+  // nullptr for an index out of range.
   Control* At(int index) const;
   const std::vector<std::unique_ptr<Control>>& Children() const { return children_; }
 

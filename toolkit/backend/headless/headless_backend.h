@@ -43,6 +43,7 @@ class HeadlessBackend : public Backend {
   int RunPending();
 
   // --- injection; host is the toolkit window ---
+  // The native window of a toolkit window; nullptr when it has none (not created, destroyed).
   HeadlessWindow* Find(const WindowHost& host) const;
   // Mouse events in window coordinates (the screen position follows from the window's place).
   void MouseMove(WindowHost& host, Point p);
