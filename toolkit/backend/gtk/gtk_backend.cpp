@@ -113,6 +113,9 @@ class GtkBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv) {
+  // Windows place themselves (centring, dragging by the caption), which X11 allows and Wayland
+  // does not: prefer X11 (XWayland on a Wayland desktop).
+  gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(&argc, &argv))
     return nullptr;
   return std::make_unique<GtkBackend>();
