@@ -67,6 +67,10 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double Fastest(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,9 +118,11 @@ int main(int argc, char** argv) {
   const double startMedian = Median(start);
   std::printf("files deleted per run: %d in %d folders; runs: %d\n",
               kTopFolders * kSubfolders * kFilesPerFolder, kTopFolders * (kSubfolders + 1), runs);
-  std::printf("CleanTargetFolder  median %.1f ms\n", oursMedian * 1e3);
-  std::printf("rm -r              median %.1f ms (starting a program: %.1f ms)\n", rmMedian * 1e3,
-              startMedian * 1e3);
+  std::printf("CleanTargetFolder  median %.1f ms, fastest %.1f ms\n", oursMedian * 1e3,
+              Fastest(ours) * 1e3);
+  std::printf("rm -r              median %.1f ms, fastest %.1f ms (starting a program: %.1f ms)\n",
+              rmMedian * 1e3, Fastest(rm) * 1e3, startMedian * 1e3);
+  std::printf("ratio of the fastest runs: %.3f\n", Fastest(ours) / Fastest(rm));
   std::printf("ratio ours/rm: %.3f (against rm without its start: %.3f; target <= 1.1)\n",
               oursMedian / rmMedian, oursMedian / std::max(1e-9, rmMedian - startMedian));
   return 0;
