@@ -17,6 +17,7 @@
 #include "tests/install/lnkinfo_reader.h"
 #include "tests/install/zip_builder.h"
 #include "tests/support/end_report.h"
+#include "tests/support/install_checks.h"
 #include "tests/support/maker_services.h"
 #include "tests/support/system_root_fixture.h"
 
@@ -62,37 +63,16 @@ class SetupCliTest : public SystemRootFixture {
 
   void AnswerVersion(const std::string& path, const std::string& version) {
     ASSERT_TRUE(
-        services_.Configure("/getversion", Rule().Body(R"({"code":0,"durl":")" + kDownload + path +
-                                                       R"(","newver":")" + version + R"("})")));
+        services_.Configure("/getversion", Rule().Body(VersionAnswer(kDownload + path, version))));
   }
   std::string Product(const std::string& relative = "") const {
     return OnDriveC(std::string(kProductFolder) + (relative.empty() ? "" : "/" + relative));
   }
   static std::string Registry(const std::string& key, const std::string& name) {
-    platform::RegistryKey k;
-    if (platform::RegistryKey::Open(platform::RegistryRoot::kLocalMachine, key,
-                                    platform::RegistryAccess::kRead, k) != platform::kRegOk) {
-      return "<no key>";
-    }
-    std::uint32_t type = 0;
-    std::vector<std::uint8_t> data;
-    if (k.QueryValueA(name, type, data, 512) != platform::kRegOk) {
-      return "<no value>";
-    }
-    return std::string(data.begin(), std::find(data.begin(), data.end(), '\0'));
+    return MachineRegistryText(key, name);
   }
-  std::string EndReport() const {
-    const auto ends = services_.Requests("/install_end");
-    return ends.size() == 1 ? ends[0].body : "<" + std::to_string(ends.size()) + " reports>";
-  }
-  bool NoPackageLeft() const {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(OnDriveC("Users"))) {
-      if (entry.path().extension() == ".zip") {
-        return false;
-      }
-    }
-    return true;
-  }
+  std::string EndReport() const { return OnlyEndReport(services_); }
+  bool NoPackageLeft() const { return NoPackageBelow(OnDriveC("Users")); }
 
   test_support::MakerServices services_;
 };

@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "tests/install/zip_builder.h"
 #include "tests/support/end_report.h"
+#include "tests/support/install_checks.h"
 #include "tests/support/services_fixture.h"
 #include "util/pause.h"
 
@@ -58,41 +59,15 @@ class InstallRunTest : public ServicesFixture {
     return "https://" + Endpoints().downloadHost + path;
   }
   void AnswerVersion(const std::string& durl, const std::string& version) {
-    ASSERT_TRUE(Services().Configure(
-        "/getversion",
-        Rule().Body(R"({"code":0,"durl":")" + durl + R"(","newver":")" + version + R"("})")));
+    ASSERT_TRUE(Services().Configure("/getversion", Rule().Body(VersionAnswer(durl, version))));
   }
   void ServeFallback(const Rule& rule) { ASSERT_TRUE(Services().Configure(kPackageUrlPath, rule)); }
 
-  std::string RegistryText(const std::string& key, const std::string& name) const {
-    platform::RegistryKey k;
-    if (platform::RegistryKey::Open(platform::RegistryRoot::kLocalMachine, key,
-                                    platform::RegistryAccess::kRead, k) != platform::kRegOk) {
-      return "<no key>";
-    }
-    std::uint32_t type = 0;
-    std::vector<std::uint8_t> data;
-    if (k.QueryValueA(name, type, data, 512) != platform::kRegOk) {
-      return "<no value>";
-    }
-    return std::string(data.begin(), std::find(data.begin(), data.end(), '\0'));
-  }
-  std::string EndReport() const {
-    const auto ends = Services().Requests("/install_end");
-    return ends.size() == 1 ? ends[0].body : "<" + std::to_string(ends.size()) + " reports>";
-  }
   bool InTarget(const std::string& relative) const {
     return std::filesystem::exists(OnDriveC("Apps/Tessaron Pellomar Transfer/" + relative));
   }
-  bool TempFolderEmpty() const {
-    const auto temp = std::filesystem::path(OnDriveC("Users"));
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp)) {
-      if (entry.path().extension() == ".zip") {
-        return false;
-      }
-    }
-    return true;
-  }
+  bool TempFolderEmpty() const { return NoPackageBelow(OnDriveC("Users")); }
+  std::string EndReport() const { return OnlyEndReport(Services()); }
 
   std::vector<int> stages_;
   std::vector<std::pair<int, std::size_t>> progress_;  // value, stages seen before it
@@ -118,8 +93,8 @@ TEST_F(InstallRunTest, SuccessUsesTheAnsweredUrlAndVersion) {
   EXPECT_EQ(pauses_, (std::vector<int>{500}));  // only the registration's
   EXPECT_TRUE(InTarget("Tessaron Pellomar Transfer.exe"));
   EXPECT_TRUE(InTarget("lib/plugins/one.dll"));
-  EXPECT_EQ(RegistryText(kProductKeyPath, "Version"), "7.0.1");
-  EXPECT_EQ(RegistryText(kProductKeyPath, "InstallDir"), kChosen);
+  EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "7.0.1");
+  EXPECT_EQ(MachineRegistryText(kProductKeyPath, "InstallDir"), kChosen);
   EXPECT_TRUE(
       std::filesystem::exists(OnDriveC("Users/Public/Desktop/Tessaron Pellomar Transfer.lnk")));
   EXPECT_TRUE(TempFolderEmpty()) << "the package file is deleted";
@@ -176,7 +151,7 @@ TEST_F(InstallRunTest, VersionQueryRetries) {
     EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
     EXPECT_EQ(Services().Requests("/getversion").size(), c.queries);
     EXPECT_EQ(pauses_, c.pauses);
-    EXPECT_EQ(RegistryText(kProductKeyPath, "Version"), c.version);
+    EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), c.version);
     EXPECT_EQ(Services().Requests(kPackageUrlPath).size(), c.fallbackUsed ? 1u : 0u);
     EXPECT_EQ(Services().Requests("/p/pkg.zip").size(), c.fallbackUsed ? 0u : 1u);
   }
@@ -190,7 +165,7 @@ TEST_F(InstallRunTest, FirstDownloadFailsThenTheFallbackServes) {
   EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
   EXPECT_EQ(Services().Requests("/broken.zip").size(), 1u);
   EXPECT_EQ(Services().Requests(kPackageUrlPath).size(), 1u);
-  EXPECT_EQ(RegistryText(kProductKeyPath, "Version"), "7.3");
+  EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "7.3");
 }
 
 TEST_F(InstallRunTest, EmptyPackageUrlFallsBackToo) {
@@ -198,7 +173,7 @@ TEST_F(InstallRunTest, EmptyPackageUrlFallsBackToo) {
   ServeFallback(Rule().Body(Package()));
   EXPECT_TRUE(Install::Instance().Run(kTarget));
   EXPECT_EQ(Services().Requests(kPackageUrlPath).size(), 1u);
-  EXPECT_EQ(RegistryText(kProductKeyPath, "Version"), "7.4");
+  EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "7.4");
 }
 
 TEST_F(InstallRunTest, BothDownloadsFail) {
@@ -212,7 +187,7 @@ TEST_F(InstallRunTest, BothDownloadsFail) {
   EXPECT_EQ(stages_, (std::vector<int>{1, 2, -2}));
   EXPECT_TRUE(IsEndReport(EndReport(), 1, "it download errorit [file no exist]")) << EndReport();
   EXPECT_TRUE(InTarget("old.dll")) << "the target folder is untouched";
-  EXPECT_EQ(RegistryText(kProductKeyPath, "Version"), "<no key>");
+  EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "<no key>");
   EXPECT_TRUE(TempFolderEmpty());
 }
 
@@ -239,7 +214,7 @@ TEST_F(InstallRunTest, PackagesThatDoNotUnpack) {
     EXPECT_TRUE(TempFolderEmpty()) << "the package file is deleted";
     EXPECT_FALSE(InTarget("Tessaron Pellomar Transfer.exe"));
   }
-  EXPECT_EQ(RegistryText(kProductKeyPath, "Version"), "<no key>");
+  EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "<no key>");
 }
 
 TEST_F(InstallRunTest, PreviousInstallationKeepsItsFourFiles) {
