@@ -2,6 +2,9 @@
 // UTF-8 characters and cleaning of pasted text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "toolkit/controls/rich_edit.h"
 #include "window_fixture.h"
 
@@ -96,6 +99,42 @@ TEST_F(Editing, ClickingElsewhereTakesTheFocusAway) {
   EXPECT_FALSE(edit_->IsFocused());
   backend_.TypeText(W(), "x");
   EXPECT_EQ(edit_->Text(), "");
+}
+
+// A program sets the field's text before it shows the panel that holds it, so the text arrives
+// while the field has no width yet; once shown, the field starts at the text's first character,
+// exactly as when the text is set while it is shown.
+class HiddenField : public toolkit_test::HeadlessWindowTest {
+ protected:
+  void SetUp() override { Open("edit_hidden.xml"); }
+  // The field's pixels (a 200 x 30 strip at the top), as rows of 0xAARRGGBB.
+  std::vector<std::uint32_t> FieldPixels() {
+    std::vector<std::uint32_t> pixels;
+    cairo_surface_t* s = backend_.Render(W());
+    EXPECT_TRUE(s);
+    if (!s)
+      return pixels;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < 30; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s));
+      pixels.insert(pixels.end(), row, row + 200);
+    }
+    cairo_surface_destroy(s);
+    return pixels;
+  }
+};
+
+TEST_F(HiddenField, TextSetBeforeShowingStartsAtItsFirstCharacter) {
+  auto* edit = W().Find<RichEdit>("edit");
+  ASSERT_TRUE(edit);
+  edit->SetText("C:\\Program Files (x86)");
+  W().FindControl("panel")->SetVisible(true);
+  W().LayoutIfNeeded();
+  std::vector<std::uint32_t> set_while_hidden = FieldPixels();
+  edit->SetText("C:\\Program Files (x86)");
+  W().LayoutIfNeeded();
+  EXPECT_EQ(set_while_hidden, FieldPixels());
 }
 
 }  // namespace

@@ -51,6 +51,13 @@ void RichEdit::SetText(std::string text) {
   KeepCaretVisible();
 }
 
+void RichEdit::SetPos(const Rect& r) {
+  bool resized = r.Width() != rect_.Width() || r.Height() != rect_.Height();
+  Label::SetPos(r);
+  if (resized)
+    KeepCaretVisible();
+}
+
 void RichEdit::SetInset(const Rect& inset) {
   inset_ = inset;
   Invalidate();

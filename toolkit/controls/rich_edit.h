@@ -16,6 +16,9 @@ class RichEdit : public Label {
   const AttributeTable& Attributes() const override;
 
   void SetText(std::string text) override;
+  // Scrolls the text again for the new width: a text set while the field was hidden (no width)
+  // must not stay scrolled to its end.
+  void SetPos(const Rect& r) override;
   void SetInset(const Rect& inset);
   void SetReadOnly(bool read_only) { read_only_ = read_only; }
   void SetMaxChars(int max) { max_chars_ = max > 0 ? max : 0; }
