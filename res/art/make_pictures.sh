@@ -105,11 +105,13 @@ install_button btn_installation_disable.png '#C3CEDC' '#B3C0D0' '#9AA8BA' 0.35
 # Folder field and its "Sfoglia..." button: the same height and outline, so they read as a pair.
 png pathline.png $(blank 495 35) -fill white -stroke '#C5D0DE' -strokewidth $S \
   -draw "roundrectangle $((S / 2)),$((S / 2)) $((495 * S - 1 - S / 2)),$((35 * S - 1 - S / 2)) $((3 * S)),$((3 * S))" $(down)
-convert -size $((108 * S))x$((35 * S)) gradient:'#FFFFFF-#EEF2F7' \
-  \( $(blank 108 35) -fill white -draw "roundrectangle 0,0 $((108 * S - 1)),$((35 * S - 1)) $((3 * S)),$((3 * S))" \) \
-  -compose CopyOpacity -composite "$tmp/modify_fill.png"
+# The button is 35 pixels high but sits in a 30-pixel row, which cuts off its lower 5 rows; so its
+# body is the upper 30 rows, level with the field, and the rest stays transparent.
+convert -size $((108 * S))x$((30 * S)) gradient:'#FFFFFF-#EEF2F7' \
+  \( $(blank 108 30) -fill white -draw "roundrectangle 0,0 $((108 * S - 1)),$((30 * S - 1)) $((3 * S)),$((3 * S))" \) \
+  -compose CopyOpacity -composite -compose Over -background none -extent $((108 * S))x$((35 * S)) "$tmp/modify_fill.png"
 png modify.png "$tmp/modify_fill.png" -fill none -stroke '#C5D0DE' -strokewidth $S \
-  -draw "roundrectangle $((S / 2)),$((S / 2)) $((108 * S - 1 - S / 2)),$((35 * S - 1 - S / 2)) $((3 * S)),$((3 * S))" $(down)
+  -draw "roundrectangle $((S / 2)),$((S / 2)) $((108 * S - 1 - S / 2)),$((30 * S - 1 - S / 2)) $((3 * S)),$((3 * S))" $(down)
 
 # --- installing page -------------------------------------------------------------------------
 # Filled part of the progress bar over its light blue track: white, brightening to the right.
