@@ -1,14 +1,14 @@
-// tessaron-skin-view LAYOUT [--png FILE] [--tree] [--skin DIR] [--with LAYOUT2] [--page N]: shows
-// a layout of the packed skin (or of the folder DIR) in a window; --png renders it headless into
-// a PNG file, --tree prints the control tree with positions after layout. --with builds LAYOUT2
-// first, for the shared fonts and defaults it defines (install.xml for the other windows);
-// --page selects page N of the layout's first TabLayout. Exit codes: 0 done, 1 the layout cannot be
-// built or the PNG cannot be written, 2 bad arguments or no display.
+// tessaron-skin-view: shows a layout of the packed skin (or of a folder) in a window, renders it
+// headless into a PNG or prints its control tree, optionally in a state program code would set
+// (see kHelp). Exit codes: 0 done, 1 the layout cannot be built, a named control is missing or
+// the PNG cannot be written, 2 bad arguments or no display.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include <vector>
 
 #include "skin_resources.h"
 #include "skin_view_window.h"
@@ -18,6 +18,7 @@
 #include "toolkit/skin/skin_store.h"
 #include "toolkit/window/app.h"
 #include "view_backend.h"
+#include "view_state.h"
 
 namespace {
 
@@ -25,26 +26,60 @@ struct Options {
   std::string layout;
   std::string png;
   std::string skin;
-  std::string with;
+  std::vector<std::string> with;
   int page = -1;
+  int height = 0;
+  std::vector<StateChange> changes;
   bool tree = false;
   bool exit_on_first_frame = false;  // benchmark only
 };
 
+constexpr char kUsage[] =
+    "usage: tessaron-skin-view LAYOUT [--png FILE] [--tree] [--skin DIR] [--with LAYOUT2]...\n"
+    "                          [--page N] [--height N] [--show NAME] [--hide NAME]\n"
+    "                          [--text NAME=TEXT] [--value NAME=N]\n";
+
+constexpr char kHelp[] =
+    "Shows LAYOUT of the packed skin in a window (Escape closes it; clicks are printed).\n"
+    "  --png FILE        render the window into FILE without a display\n"
+    "  --tree            print the control tree after layout: kind name x y width height\n"
+    "                    shown|hidden\n"
+    "  --skin DIR        read layouts and pictures from DIR instead of the packed skin\n"
+    "  --with LAYOUT2    build LAYOUT2 first for its shared fonts and defaults, as the program\n"
+    "                    does (repeatable, in order: --with install.xml --with msgBox.xml)\n"
+    "  --page N          select page N of the layout's first TabLayout\n"
+    "  --height N        make the window N pixels high (its width stays)\n"
+    "  --show NAME       show the control NAME\n"
+    "  --hide NAME       hide the control NAME\n"
+    "  --text NAME=TEXT  set the text of the control NAME\n"
+    "  --value NAME=N    set the value of the Progress NAME\n"
+    "The state options apply in the order given, after --page and --height.\n"
+    "Exit codes: 0 done, 1 the layout cannot be built, a named control is missing or the PNG\n"
+    "cannot be written, 2 bad arguments or no display.\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: tessaron-skin-view LAYOUT [--png FILE] [--tree] [--skin DIR] "
-               "[--with LAYOUT2] [--page N]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--png" || arg == "--skin" || arg == "--with") && i + 1 < argc) {
-      (arg == "--png" ? o.png : arg == "--skin" ? o.skin : o.with) = argv[++i];
-    } else if (arg == "--page" && i + 1 < argc) {
+    bool has_value = i + 1 < argc;
+    if ((arg == "--png" || arg == "--skin") && has_value) {
+      (arg == "--png" ? o.png : o.skin) = argv[++i];
+    } else if (arg == "--with" && has_value) {
+      o.with.emplace_back(argv[++i]);
+    } else if (arg == "--page" && has_value) {
       o.page = std::atoi(argv[++i]);
+    } else if (arg == "--height" && has_value) {
+      o.height = std::atoi(argv[++i]);
+      if (o.height <= 0)
+        return false;
+    } else if ((arg == "--show" || arg == "--hide" || arg == "--text" || arg == "--value") &&
+               has_value) {
+      if (!ParseStateOption(arg, argv[++i], o.changes))
+        return false;
     } else if (arg == "--tree") {
       o.tree = true;
     } else if (arg == "--exit-on-first-frame") {
@@ -88,10 +123,58 @@ void SelectPage(SkinViewWindow& window, int page) {
     std::fprintf(stderr, "skin-view: no page %d\n", page);
 }
 
+// Creates the window, puts it into the asked state, then renders, lists or shows it. Returns the
+// exit code.
+int RunWindow(const Options& o, toolkit::Backend& backend, bool headless) {
+  SkinViewWindow window(o.layout);
+  if (o.exit_on_first_frame)
+    window.ExitOnFirstFrame();
+  if (!window.Create("TESSARON_SKIN_VIEW", "tessaron-skin-view " + o.layout,
+                     toolkit::kStyleNormal)) {
+    std::fprintf(stderr, "skin-view: the window cannot be created\n");
+    return 2;
+  }
+  SizeForPages(window);
+  if (o.page >= 0)
+    SelectPage(window, o.page);
+  if (o.height > 0) {
+    toolkit::Rect r = window.GetRect();
+    window.Move(toolkit::RectAt(r.left, r.top, r.Width(), o.height));
+  }
+  if (!ApplyStateChanges(window, o.changes))
+    return 1;
+  window.LayoutIfNeeded();
+  int rc = 0;
+  if (o.tree) {
+    std::string out;
+    PrintControlTree(*window.Root(), out);
+    std::fputs(out.c_str(), stdout);
+  }
+  if (!o.png.empty()) {
+    auto& hb = static_cast<toolkit::headless::HeadlessBackend&>(backend);
+    if (!hb.RenderPng(window, o.png)) {
+      std::fprintf(stderr, "skin-view: cannot write %s\n", o.png.c_str());
+      rc = 1;
+    }
+  }
+  if (!headless) {
+    window.ReportNotifications();
+    window.CenterOnWorkArea();
+    window.Show();
+    rc = toolkit::RunMessageLoop();
+  }
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
   if (!Parse(argc, argv, o))
     return Usage();
   if (o.skin.empty()) {
@@ -116,46 +199,14 @@ int main(int argc, char** argv) {
     }
   }
   toolkit::SetBackend(backend.get());
-  if (!o.with.empty()) {
+  for (const std::string& with : o.with) {
     toolkit::Layout first;
     std::string error;
-    if (!toolkit::LayoutBuilder().Build(o.with, first, error))
+    if (!toolkit::LayoutBuilder().Build(with, first, error))
       toolkit::FatalLayoutError(error);
   }
 
-  int rc = 0;
-  {
-    SkinViewWindow window(o.layout);
-    if (o.exit_on_first_frame)
-      window.ExitOnFirstFrame();
-    if (!window.Create("TESSARON_SKIN_VIEW", "tessaron-skin-view " + o.layout,
-                       toolkit::kStyleNormal)) {
-      std::fprintf(stderr, "skin-view: the window cannot be created\n");
-      return 2;
-    }
-    SizeForPages(window);
-    if (o.page >= 0)
-      SelectPage(window, o.page);
-    window.LayoutIfNeeded();
-    if (o.tree) {
-      std::string out;
-      PrintControlTree(*window.Root(), out);
-      std::fputs(out.c_str(), stdout);
-    }
-    if (!o.png.empty()) {
-      auto& hb = static_cast<toolkit::headless::HeadlessBackend&>(*backend);
-      if (!hb.RenderPng(window, o.png)) {
-        std::fprintf(stderr, "skin-view: cannot write %s\n", o.png.c_str());
-        rc = 1;
-      }
-    }
-    if (!headless) {
-      window.ReportNotifications();
-      window.CenterOnWorkArea();
-      window.Show();
-      rc = toolkit::RunMessageLoop();
-    }
-  }
+  int rc = RunWindow(o, *backend, headless);
   toolkit::SetBackend(nullptr);
   return rc;
 }
