@@ -40,6 +40,20 @@ long Guarded(Operation operation) {
   }
 }
 
+// Reads the opened key as it is on disk and runs `read` on it: the common frame of every read.
+// kRegInvalidHandle for a key that is not open, kRegNotFound when the key has gone.
+template <typename Read>
+long ReadKey(bool open, RegistryRoot root, const std::string& path, Read read) {
+  if (!open) {
+    return kRegInvalidHandle;
+  }
+  return Guarded([&]() -> long {
+    const LoadedKey loaded(root, path);
+    const HiveKey* key = loaded.Key();
+    return key == nullptr ? kRegNotFound : read(*key);
+  });
+}
+
 }  // namespace
 
 RegistryKey::RegistryKey(RegistryKey&& other) noexcept
@@ -109,13 +123,8 @@ long RegistryKey::Create(RegistryRoot root, std::string_view subKey, RegistryKey
 long RegistryKey::QueryValueA(std::string_view name, std::uint32_t& type,
                               std::vector<std::uint8_t>& data, std::size_t maxSize) const {
   data.clear();
-  if (!open_) {
-    return kRegInvalidHandle;
-  }
-  return Guarded([&]() -> long {
-    const LoadedKey loaded(root_, path_);
-    const HiveKey* key = loaded.Key();
-    const HiveValue* value = key == nullptr ? nullptr : Hive::FindValue(*key, WideName(name));
+  return ReadKey(open_, root_, path_, [&](const HiveKey& key) -> long {
+    const HiveValue* value = Hive::FindValue(key, WideName(name));
     if (value == nullptr) {
       return kRegNotFound;
     }
@@ -162,35 +171,19 @@ long RegistryKey::SetValueA(std::string_view name, std::uint32_t type, const voi
 }
 
 long RegistryKey::ValueCount(std::uint32_t& count) const {
-  if (!open_) {
-    return kRegInvalidHandle;
-  }
-  return Guarded([&]() -> long {
-    const LoadedKey loaded(root_, path_);
-    const HiveKey* key = loaded.Key();
-    if (key == nullptr) {
-      return kRegNotFound;
-    }
-    count = static_cast<std::uint32_t>(key->values.size());
+  return ReadKey(open_, root_, path_, [&](const HiveKey& key) -> long {
+    count = static_cast<std::uint32_t>(key.values.size());
     return kRegOk;
   });
 }
 
 long RegistryKey::EnumValueW(std::uint32_t index, std::u16string& name, std::uint32_t& type,
                              std::vector<std::uint8_t>& data) const {
-  if (!open_) {
-    return kRegInvalidHandle;
-  }
-  return Guarded([&]() -> long {
-    const LoadedKey loaded(root_, path_);
-    const HiveKey* key = loaded.Key();
-    if (key == nullptr) {
-      return kRegNotFound;
-    }
-    if (index >= key->values.size()) {
+  return ReadKey(open_, root_, path_, [&](const HiveKey& key) -> long {
+    if (index >= key.values.size()) {
       return kRegNoMoreItems;
     }
-    const HiveValue& value = key->values[index];
+    const HiveValue& value = key.values[index];
     name = value.name;
     type = value.type;
     data = value.data;
@@ -201,14 +194,8 @@ long RegistryKey::EnumValueW(std::uint32_t index, std::u16string& name, std::uin
 long RegistryKey::QueryValueW(std::u16string_view name, std::uint32_t& type,
                               std::vector<std::uint8_t>& data, std::size_t maxSize) const {
   data.clear();
-  if (!open_) {
-    return kRegInvalidHandle;
-  }
-  return Guarded([&]() -> long {
-    const LoadedKey loaded(root_, path_);
-    const HiveKey* key = loaded.Key();
-    const HiveValue* value =
-        key == nullptr ? nullptr : Hive::FindValue(*key, name.substr(0, name.find(u'\0')));
+  return ReadKey(open_, root_, path_, [&](const HiveKey& key) -> long {
+    const HiveValue* value = Hive::FindValue(key, name.substr(0, name.find(u'\0')));
     if (value == nullptr) {
       return kRegNotFound;
     }
@@ -226,19 +213,11 @@ long RegistryKey::EnumValueA(std::uint32_t index, std::string& name, std::uint32
                              std::size_t maxDataBytes) const {
   name.clear();
   data.clear();
-  if (!open_) {
-    return kRegInvalidHandle;
-  }
-  return Guarded([&]() -> long {
-    const LoadedKey loaded(root_, path_);
-    const HiveKey* key = loaded.Key();
-    if (key == nullptr) {
-      return kRegNotFound;
-    }
-    if (index >= key->values.size()) {
+  return ReadKey(open_, root_, path_, [&](const HiveKey& key) -> long {
+    if (index >= key.values.size()) {
       return kRegNoMoreItems;
     }
-    const HiveValue& value = key->values[index];
+    const HiveValue& value = key.values[index];
     std::string narrowName = WideToAnsi(value.name);
     std::vector<std::uint8_t> narrowData = NarrowData(value);
     type = value.type;
