@@ -59,6 +59,35 @@ int FillAndClose(UniqueFd fd, std::string_view data) {
 
 }  // namespace
 
+int ReadNativeFile(const std::string& path, std::string& content) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.IsValid()) {
+    return errno;
+  }
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) {
+    return errno;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    return EISDIR;
+  }
+  content.clear();
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return errno;
+    }
+    if (n == 0) {
+      return 0;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 int ReplaceFileDurably(const std::string& path, const std::string& tempPath,
                        std::string_view data) {
   mode_t mode = 0644;

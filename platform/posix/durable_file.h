@@ -1,10 +1,15 @@
-// Writing whole files so that a crash at any moment leaves either the old or the new content.
+// Whole native files: read at once, and written so that a crash at any moment leaves either the
+// old or the new content.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace platform::posix {
+
+// Reads the whole file `path` (a native path; a folder is not a file). Returns 0, or the errno
+// of the failure (ENOENT for a missing file, EISDIR for a folder).
+int ReadNativeFile(const std::string& path, std::string& content);
 
 // Replaces `path` with `data`: writes `tempPath` (same folder), flushes it to the disk, renames it
 // over `path` and flushes the folder. Keeps the permissions of an existing `path`. Returns 0, or

@@ -58,25 +58,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   if (native.empty()) {
     return std::nullopt;
   }
-  posix::UniqueFd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (!fd.IsValid() || ::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) {
-    return std::nullopt;
-  }
   std::string content;
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      return std::nullopt;
-    }
-    if (n == 0) {
-      break;
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
+  if (posix::ReadNativeFile(native, content) != 0) {
+    return std::nullopt;
   }
   return content;
 }

@@ -16,29 +16,6 @@
 namespace platform::posix {
 namespace {
 
-// 0 and the content, ENOENT for a missing file, or the errno of the failure.
-int ReadFile(const std::string& path, std::string& content) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.IsValid()) {
-    return errno;
-  }
-  content.clear();
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      return errno;
-    }
-    if (n == 0) {
-      return 0;
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 long ErrorOf(int error) {
   return error == EACCES || error == EPERM || error == EROFS ? kRegAccessDenied : kRegIoFailed;
 }
@@ -92,7 +69,7 @@ std::string HiveFilePath(RegistryRoot root) {
 
 Hive LoadHive(RegistryRoot root) {
   std::string content;
-  if (ReadFile(HiveFilePath(root), content) != 0) {
+  if (ReadNativeFile(HiveFilePath(root), content) != 0) {
     return Hive();
   }
   return ParseHive(content, HiveRootName(root));
@@ -108,7 +85,7 @@ long ModifyHive(RegistryRoot root, const std::function<long(Hive& hive, bool& ch
     return ErrorOf(lock.Error());
   }
   std::string content;
-  const int readError = ReadFile(path, content);
+  const int readError = ReadNativeFile(path, content);
   // Writing over a hive that could not be read would throw its keys away.
   if (readError != 0 && readError != ENOENT) {
     return ErrorOf(readError);
