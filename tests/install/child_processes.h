@@ -5,9 +5,12 @@
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/system_root_fixture.h"
 
 class ChildProcesses {
  public:
@@ -41,3 +44,20 @@ class ChildProcesses {
 
 // True when a wait status says the process was ended by `signal`.
 bool EndedBySignal(const std::optional<int>& status, int signal);
+
+// A fresh system root and a set of child processes that ends with the test.
+class ChildProcessesFixture : public SystemRootFixture {
+ protected:
+  void SetUp() override {
+    SystemRootFixture::SetUp();
+    programs_ = std::make_unique<ChildProcesses>(Root());
+  }
+  void TearDown() override {
+    programs_.reset();
+    SystemRootFixture::TearDown();
+  }
+  ChildProcesses& Programs() { return *programs_; }
+
+ private:
+  std::unique_ptr<ChildProcesses> programs_;
+};

@@ -23,21 +23,7 @@ std::optional<std::string> NameInSnapshot(pid_t pid) {
   return std::nullopt;
 }
 
-class ProcessListTest : public SystemRootFixture {
- protected:
-  void SetUp() override {
-    SystemRootFixture::SetUp();
-    programs_ = std::make_unique<ChildProcesses>(Root());
-  }
-  void TearDown() override {
-    programs_.reset();
-    SystemRootFixture::TearDown();
-  }
-  ChildProcesses& Programs() { return *programs_; }
-
- private:
-  std::unique_ptr<ChildProcesses> programs_;
-};
+using ProcessListTest = ChildProcessesFixture;
 
 TEST_F(ProcessListTest, SnapshotHoldsThisProcessUnderItsExecutableName) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();

@@ -24,26 +24,13 @@ constexpr platform::ProcessId kNeverAProcess = (1u << 22) + 1;
 
 constexpr char kSelfTestName[] = "Tessaron Pellomar Transfer.exe";
 
-class TerminateProcessesTest : public SystemRootFixture {
+class TerminateProcessesTest : public ChildProcessesFixture {
  protected:
-  void SetUp() override {
-    SystemRootFixture::SetUp();
-    programs_ = std::make_unique<ChildProcesses>(Root());
-  }
-  void TearDown() override {
-    programs_.reset();
-    SystemRootFixture::TearDown();
-  }
-  ChildProcesses& Programs() { return *programs_; }
-
   static void RunControllerCalls() {
     for (const auto& name : kControllerNames) {
       EXPECT_TRUE(TerminateProcessesByName(name.c_str())) << name;
     }
   }
-
- private:
-  std::unique_ptr<ChildProcesses> programs_;
 };
 
 TEST_F(TerminateProcessesTest, ControllerCallsEndProductAndDebugBridgeOnly) {
