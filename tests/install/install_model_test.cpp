@@ -35,6 +35,8 @@ TEST(InstallProgress, WithoutCallableNothingHappens) {
   SUCCEED();
 }
 
-TEST(InstallInstance, IsOneObject) { EXPECT_EQ(&Install::Instance(), &Install::Instance()); }
+TEST(InstallInstance, IsOneObject) {
+  EXPECT_EQ(&Install::Instance(), &Install::Instance());
+}
 
 }  // namespace
