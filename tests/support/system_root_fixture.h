@@ -13,7 +13,8 @@
 class SystemRootFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessaron-root-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tessaron-root-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     setenv("TESSARON_SYSTEM_ROOT", root_.c_str(), 1);
