@@ -13,10 +13,10 @@ constexpr std::string_view kAlphabet =
 }  // namespace
 
 std::string RandomText(int length, std::uint32_t seed) {
+  SeedRandom(seed);  // every call reseeds, also one that draws nothing
   if (length <= 0) {
     return {};
   }
-  SeedRandom(seed);
   std::string text;
   text.reserve(static_cast<std::size_t>(length));
   for (int i = 0; i < length; ++i) {
