@@ -203,8 +203,10 @@ void ScrollBar::OnMouseMove(const MouseEvent& e) {
     int thumb = PartRect(kThumb).Height();
     int travel = track.Height() - thumb;
     if (travel > 0) {
+      // In 64 bits and clamped to the range: a long list and a far drag overflow an int.
       long long delta = static_cast<long long>(e.pos.y - drag_start_y_) * (content_ - view_);
-      owner->SetScrollPos(drag_start_pos_ + static_cast<int>(delta / travel));
+      long long pos = drag_start_pos_ + delta / travel;
+      owner->SetScrollPos(static_cast<int>(std::clamp<long long>(pos, 0, owner->ScrollRange())));
     }
     return;
   }

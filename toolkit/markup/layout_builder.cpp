@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <vector>
 
 #include "toolkit/controls/box_layout.h"
 #include "toolkit/markup/attribute_values.h"
@@ -15,6 +16,10 @@ namespace {
 
 // Includes deeper than this are taken for a loop.
 constexpr int kMaxIncludeDepth = 16;
+// One window's layout reads at most this many files and bytes in all: a file that includes
+// another (or itself) several times would otherwise multiply at every level of includes.
+constexpr int kMaxLayoutFiles = 64;
+constexpr std::size_t kMaxWindowLayoutBytes = 4 * kMaxLayoutBytes;
 // Controls nested deeper than this are skipped (they would exhaust the stack of every pass over
 // the tree).
 constexpr int kMaxNesting = 200;
@@ -51,15 +56,20 @@ AttributeList AttributesOf(const pugi::xml_node& node) {
 }  // namespace
 
 struct LayoutBuilder::Source {
+  Source(std::string name, std::string_view text) : file(std::move(name)) {
+    for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+      line_ends.push_back(i);
+  }
   std::string file;
-  std::string_view text;
+  // Offsets of the file's line breaks, so finding a node's line does not scan the file again for
+  // every control of a large layout.
+  std::vector<size_t> line_ends;
   int LineOf(const pugi::xml_node& node) const {
     ptrdiff_t offset = node.offset_debug();
     if (offset < 0)
       return 0;
-    size_t end = std::min(text.size(), static_cast<size_t>(offset));
-    return 1 + static_cast<int>(
-                   std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
+    auto before = std::lower_bound(line_ends.begin(), line_ends.end(), static_cast<size_t>(offset));
+    return 1 + static_cast<int>(before - line_ends.begin());
   }
   void Report(Layout& out, const pugi::xml_node& node, std::string message) const {
     out.diagnostics.push_back({file, LineOf(node), std::move(message)});
@@ -76,6 +86,8 @@ LayoutBuilder::LayoutBuilder(LayoutReader reader, CreateControlFn create)
 bool LayoutBuilder::Build(std::string_view file, Layout& out, std::string& error) {
   error.clear();
   nesting_ = 0;
+  files_read_ = 0;
+  bytes_read_ = 0;
   return BuildFile(file, 0, nullptr, out, error);
 }
 
@@ -86,11 +98,18 @@ bool LayoutBuilder::BuildFile(std::string_view file, int depth, Container* paren
     error = "Layout file " + Quote(file) + ": " + StatusText(read.status);
     return false;
   }
+  bytes_read_ += read.bytes.size();
+  if (++files_read_ > kMaxLayoutFiles || bytes_read_ > kMaxWindowLayoutBytes) {
+    error = "Layout file " + Quote(file) +
+            ": the window's layout files come to more than 64 files or 16 MiB (includes in a "
+            "loop?)";
+    return false;
+  }
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(read.bytes.data(), read.bytes.size(),
                                                   pugi::parse_default, pugi::encoding_auto);
   std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
-  Source src{std::string(file), text};
+  Source src(std::string(file), text);
   if (!parsed) {
     int line =
         1 +

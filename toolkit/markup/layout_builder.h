@@ -4,6 +4,7 @@
 // attributes and unreadable values are reported with file and line and skipped.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +76,8 @@ class LayoutBuilder {
   LayoutReader reader_;
   CreateControlFn create_;
   int nesting_ = 0;
+  int files_read_ = 0;
+  std::size_t bytes_read_ = 0;
 };
 
 // "file:line: message" for printing.

@@ -108,7 +108,9 @@ void CairoCanvas::DrawText(const Rect& r, std::string_view utf8, const TextStyle
     return;
   PangoLayout* layout = MakeLayout(cr_, style.font, utf8);
   if (style.wrap) {
-    pango_layout_set_width(layout, r.Width() * PANGO_SCALE);
+    // Pango measures in 1/PANGO_SCALE pixels in an int: a wider rectangle (a layout with
+    // large negative margins) wraps at the widest width pango can hold.
+    pango_layout_set_width(layout, std::min(r.Width(), G_MAXINT / PANGO_SCALE) * PANGO_SCALE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout, style.h_align == HAlign::kCenter  ? PANGO_ALIGN_CENTER
                                        : style.h_align == HAlign::kRight ? PANGO_ALIGN_RIGHT

@@ -1,0 +1,154 @@
+// Layouts made to hurt: includes that multiply, a layout file at the size limit, margins that
+// widen a text past what the text engine measures, and a list long enough that dragging its thumb
+// far overflows an int. Each has a defined outcome.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <string>
+
+#include "toolkit/controls/box_layout.h"
+#include "toolkit/controls/container.h"
+#include "toolkit/markup/layout_builder.h"
+#include "toolkit/render/cairo_canvas.h"
+#include "toolkit/skin/skin_store.h"
+
+namespace toolkit {
+namespace {
+
+class HostileLayout : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    FontTable::Shared().Clear();
+    StyleDefaults::Shared().Clear();
+  }
+  // Builds files[name] with includes read from files too; false with error when it fails.
+  bool Build(const std::string& name, Layout& layout, std::string& error) {
+    auto reader = [this](std::string_view file) {
+      ReadResult r;
+      auto it = files.find(std::string(file));
+      if (it != files.end()) {
+        r.status = ReadStatus::kOk;
+        r.bytes.assign(it->second.begin(), it->second.end());
+      }
+      return r;
+    };
+    return LayoutBuilder(reader).Build(name, layout, error);
+  }
+  std::map<std::string, std::string> files;
+};
+
+TEST_F(HostileLayout, IncludesThatMultiplyEndTheBuildLikeALoop) {
+  // Fifteen levels, each file including the next four times: 4^15 reads, each level within the
+  // depth limit.
+  for (int i = 0; i < 15; ++i) {
+    std::string next = "<Include source=\"f" + std::to_string(i + 1) + ".xml\"/>";
+    files["f" + std::to_string(i) + ".xml"] =
+        (i == 0 ? "<Window><VerticalLayout>" : "<Windows>") + next + next + next + next +
+        (i == 0 ? "</VerticalLayout></Window>" : "</Windows>");
+  }
+  files["f15.xml"] = "<Windows><Control/></Windows>";
+  // Three files that each include the next twice: 2 + 4 + 8 reads, well inside.
+  files["a.xml"] =
+      "<Window><VerticalLayout><Include source=\"b.xml\"/><Include source=\"b.xml\"/>"
+      "</VerticalLayout></Window>";
+  files["b.xml"] = "<Windows><Include source=\"c.xml\"/><Include source=\"c.xml\"/></Windows>";
+  files["c.xml"] = "<Windows><Include source=\"d.xml\"/><Include source=\"d.xml\"/></Windows>";
+  files["d.xml"] = "<Windows><Control/></Windows>";
+
+  Layout fan_out;
+  std::string error;
+  EXPECT_FALSE(Build("f0.xml", fan_out, error));
+  EXPECT_EQ(error,
+            "Layout file 'f15.xml': the window's layout files come to more than 64 files or 16 "
+            "MiB (includes in a loop?)");
+
+  Layout fine;
+  ASSERT_TRUE(Build("a.xml", fine, error)) << error;
+  EXPECT_EQ(dynamic_cast<Container*>(fine.root.get())->Count(), 8);
+}
+
+TEST_F(HostileLayout, LayoutAtTheSizeLimitReportsLinesWithoutRescanningTheFile) {
+  // 4 MiB of one-line controls, each with an attribute to report.
+  const std::string line = "<Control x=\"\"/>\n";
+  std::string text = "<Window><VerticalLayout>\n";
+  int lines = 1;
+  while (text.size() + line.size() + 40 < kMaxLayoutBytes) {
+    text += line;
+    ++lines;
+  }
+  text += "<Control y=\"\"/></VerticalLayout></Window>";
+  ++lines;
+  files["big.xml"] = text;
+  Layout layout;
+  std::string error;
+  ASSERT_TRUE(Build("big.xml", layout, error)) << error;
+  ASSERT_EQ(layout.diagnostics.size(), static_cast<size_t>(lines - 1));
+  EXPECT_EQ(FormatDiagnostic(layout.diagnostics.back()),
+            "big.xml:" + std::to_string(lines) + ": unknown attribute 'y' on Control");
+}
+
+TEST_F(HostileLayout, TextWiderThanTheTextEngineMeasuresWrapsAtItsWidest) {
+  // Each container widens its child by 200000 pixels; twelve of them pass 2^31 / 1024.
+  std::string text = "<Window size=\"100,40\">";
+  for (int i = 0; i < 12; ++i)
+    text += "<Container padding=\"-100000,0,-100000,0\">";
+  text += "<Text name=\"t\" text=\"a few words\" />";
+  for (int i = 0; i < 12; ++i)
+    text += "</Container>";
+  files["wide.xml"] = text + "</Window>";
+  Layout layout;
+  std::string error;
+  ASSERT_TRUE(Build("wide.xml", layout, error)) << error;
+  layout.root->SetPos({0, 0, 100, 40});
+  Control* t = FindControlByName(layout.root.get(), "t");
+  ASSERT_TRUE(t);
+  ASSERT_GT(t->Position().Width(), INT_MAX / 1024);
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 40);
+  cairo_t* cr = cairo_create(surface);
+  render::CairoCanvas canvas(cr);
+  layout.root->Paint(canvas);
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+TEST_F(HostileLayout, DraggingTheThumbOfAVeryLongListFarStaysInRange) {
+  // 2700 rows of 100000 pixels: the content is cut to 2^28 pixels.
+  std::string text = "<Window size=\"50,100\"><VerticalLayout name=\"list\" vscrollbar=\"true\">";
+  for (int i = 0; i < 2700; ++i)
+    text += "<Control height=\"100000\"/>";
+  files["long.xml"] = text + "</VerticalLayout></Window>";
+  Layout layout;
+  std::string error;
+  ASSERT_TRUE(Build("long.xml", layout, error)) << error;
+  layout.root->SetPos({0, 0, 50, 100});
+  auto* list = dynamic_cast<VerticalLayout*>(layout.root.get());
+  ASSERT_TRUE(list && list->VerticalScrollBar());
+  ScrollBar& bar = *list->VerticalScrollBar();
+  const long long range = list->ScrollRange();
+  ASSERT_EQ(range, (1 << 28) - 100);
+
+  // From the end, a drag that moves the position by about INT_MAX - range / 2 further down.
+  list->SetScrollPos(list->ScrollRange());
+  Rect thumb = bar.PartRect(ScrollBar::kThumb);
+  int travel = bar.PartRect(ScrollBar::kTrack).Height() - thumb.Height();
+  ASSERT_GT(travel, 0);
+  int dy = static_cast<int>((INT_MAX - range / 2) * travel / range);
+  MouseEvent e;
+  e.action = MouseAction::kDown;
+  e.pos = {thumb.left + 2, thumb.top + 2};
+  bar.OnMouseDown(e);
+  e.action = MouseAction::kMove;
+  e.pos.y += dy;
+  bar.OnMouseMove(e);
+  EXPECT_EQ(list->ScrollPos(), list->ScrollRange());
+  e.pos.y = thumb.top + 2 - dy;
+  bar.OnMouseMove(e);
+  EXPECT_EQ(list->ScrollPos(), 0);
+  bar.OnMouseUp(e);
+}
+
+}  // namespace
+}  // namespace toolkit
