@@ -1,10 +1,14 @@
 // The single-line text field: typing, caret movement, selection, Backspace/Delete, clipboard,
-// UTF-8 characters and cleaning of pasted text.
+// UTF-8 characters, cleaning of pasted text, and placing the caret by mouse in a long text.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "toolkit/base/utf8.h"
+#include "toolkit/controls/control_host.h"
 #include "toolkit/controls/rich_edit.h"
 #include "window_fixture.h"
 
@@ -135,6 +139,63 @@ TEST_F(HiddenField, TextSetBeforeShowingStartsAtItsFirstCharacter) {
   edit->SetText("C:\\Program Files (x86)");
   W().LayoutIfNeeded();
   EXPECT_EQ(set_while_hidden, FieldPixels());
+}
+
+}  // namespace
+}  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// A stand-in window for one field: every character is 10 pixels wide, and measurements are
+// counted.
+class CountingHost : public ControlHost, public TextMetrics {
+ public:
+  void Invalidate(const Rect&) override {}
+  void NeedLayout() override {}
+  void SendNotify(Control&, std::string_view, int) override {}
+  FontSpec ResolveFont(int) const override { return {}; }
+  TextMetrics* Metrics() override { return this; }
+  void SetCursor(CursorKind) override {}
+  std::string ClipboardText() override { return {}; }
+  void SetClipboardText(const std::string&) override {}
+  void SetCapture(Control*) override {}
+  int TextWidth(const FontSpec&, std::string_view utf8) override {
+    ++measurements;
+    int chars = 0;
+    for (std::size_t i = 0; i < utf8.size(); i = NextCharBoundary(utf8, i))
+      ++chars;
+    return 10 * chars;
+  }
+  int LineHeight(const FontSpec&) override { return 16; }
+  int measurements = 0;
+};
+
+TEST(CaretByMouse, ALongTextCostsAFewMeasurementsPerClick) {
+  // 20000 characters scrolled to their end in a 200-pixel field: x = 100 lies on the left half
+  // of character 19990, x = 106 on its right half.
+  struct Case {
+    std::string unit;  // one character
+    int x;
+    std::size_t caret_chars;
+  } cases[] = {{"a", 100, 19990}, {"a", 106, 19991}, {"è", 100, 19990}, {"…", 199, 20000}};
+  for (const Case& c : cases) {
+    CountingHost host;
+    RichEdit edit;
+    edit.SetHost(&host);
+    edit.SetPos({0, 0, 200, 30});
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+      text += c.unit;
+    edit.SetText(text);
+    host.measurements = 0;
+    MouseEvent e;
+    e.action = MouseAction::kDown;
+    e.pos = {c.x, 15};
+    edit.OnMouseDown(e);
+    EXPECT_EQ(edit.Caret(), c.caret_chars * c.unit.size()) << c.unit << " " << c.x;
+    EXPECT_LT(host.measurements, 64) << c.unit << " " << c.x;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "toolkit/controls/rich_edit.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "toolkit/base/utf8.h"
 #include "toolkit/controls/control_host.h"
@@ -198,19 +199,28 @@ std::size_t RichEdit::OffsetAt(int x) {
     return text.size();
   FontSpec font = Host()->ResolveFont(Font());
   int target = x - TextRect().left + scroll_x_;
-  std::size_t best = 0;
-  int previous = 0;
+  std::vector<std::size_t> bounds{0};
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t next = NextCharBoundary(text, i);
-    int width = metrics->TextWidth(font, std::string_view(text).substr(0, next));
-    // The caret goes to the nearer edge of the character under x.
-    if (target < (previous + width) / 2)
-      break;
-    best = next;
-    previous = width;
-    i = next;
+    i = NextCharBoundary(text, i);
+    bounds.push_back(i);
   }
-  return best;
+  auto width_to = [&](std::size_t k) {
+    return k == 0 ? 0 : metrics->TextWidth(font, std::string_view(text).substr(0, bounds[k]));
+  };
+  // The caret goes to the nearer edge of the character under x: before the first character k
+  // whose middle lies right of x. Widths grow with the prefix, so k is found by bisection; a
+  // long pasted text costs a few measurements per click, not one per character.
+  std::size_t low = 1;
+  std::size_t high = bounds.size();
+  while (low < high) {
+    std::size_t mid = low + (high - low) / 2;
+    if (target < (width_to(mid - 1) + width_to(mid)) / 2) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  return bounds[low - 1];
 }
 
 void RichEdit::OnMouseDown(const MouseEvent& e) {
