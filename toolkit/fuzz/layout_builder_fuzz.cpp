@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a layout file (and as every file it includes) through the layout
 // builder and the attribute parsers, then layout at the window's size and painting on a small
-// surface, with one small picture in the skin archive for the image descriptions to name.
+// surface, with one small picture in the skin archive for the image descriptions to name; then
+// presses, drags, wheel turns and keys on every control.
 #include <cairo.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/controls/container.h"
+#include "toolkit/controls/control_host.h"
 #include "toolkit/markup/layout_builder.h"
 #include "toolkit/render/cairo_canvas.h"
 #include "toolkit/skin/skin_store.h"
@@ -72,6 +74,55 @@ std::vector<std::uint8_t> MakeSkin() {
   return zip;
 }
 
+// A window stand-in for the controls: real text measurement, nothing else.
+class Host : public toolkit::ControlHost {
+ public:
+  void Invalidate(const toolkit::Rect&) override {}
+  void NeedLayout() override {}
+  void SendNotify(toolkit::Control&, std::string_view, int) override {}
+  toolkit::FontSpec ResolveFont(int id) const override { return toolkit::ResolveFont(fonts, id); }
+  toolkit::TextMetrics* Metrics() override { return &metrics; }
+  void SetCursor(toolkit::CursorKind) override {}
+  std::string ClipboardText() override { return "pasted\ttext\n\xff"; }
+  void SetClipboardText(const std::string&) override {}
+  void SetCapture(toolkit::Control*) override {}
+  toolkit::FontTable fonts;
+  toolkit::render::CairoTextMetrics metrics;
+};
+
+// Presses, drags far, wheels and types on every control, as a user would on the window.
+void Poke(toolkit::Control& c) {
+  const toolkit::Rect& r = c.Position();
+  toolkit::MouseEvent e;
+  e.pos = {r.left + r.Width() / 2, r.top + r.Height() / 2};
+  e.action = toolkit::MouseAction::kDown;
+  c.OnMouseDown(e);
+  e.action = toolkit::MouseAction::kMove;
+  e.pos.y += 5000;
+  c.OnMouseMove(e);
+  e.pos.y -= 10000;
+  c.OnMouseMove(e);
+  e.action = toolkit::MouseAction::kUp;
+  c.OnMouseUp(e);
+  e.wheel = -3;
+  c.OnWheel(e);
+  for (toolkit::Key key : {toolkit::Key::kEnd, toolkit::Key::kLeft, toolkit::Key::kBackspace,
+                           toolkit::Key::kHome, toolkit::Key::kDelete}) {
+    toolkit::KeyEvent k;
+    k.key = key;
+    k.mods.shift = key == toolkit::Key::kLeft;
+    c.OnKey(k);
+  }
+  toolkit::KeyEvent paste;
+  paste.key = toolkit::Key::kV;
+  paste.mods.ctrl = true;
+  c.OnKey(paste);
+  if (auto* container = dynamic_cast<toolkit::Container*>(&c)) {
+    for (const auto& child : container->Children())
+      Poke(*child);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -93,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!toolkit::LayoutBuilder(reader).Build("fuzz.xml", layout, error) || !layout.root)
     return 0;
 
+  static Host host;
+  host.fonts = layout.fonts;
+  layout.root->SetHost(&host);
   // Painting is clipped to a small surface; the layout itself runs at the window's size.
   int width = std::max(1, layout.window.size.width);
   int height = std::max(1, layout.window.size.height);
@@ -105,5 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   canvas.PopClip();
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+  Poke(*layout.root);
   return 0;
 }
