@@ -1,6 +1,6 @@
-// Layouts made to hurt: includes that multiply, a layout file at the size limit, margins that
-// widen a text past what the text engine measures, and a list long enough that dragging its thumb
-// far overflows an int. Each has a defined outcome.
+// Layouts made to hurt: includes that multiply, a layout file at the size limit, Default lists and
+// reports that multiply, margins that widen a text past what the text engine measures, and a list
+// long enough that dragging its thumb far overflows an int. Each has a defined outcome.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -69,8 +69,8 @@ TEST_F(HostileLayout, IncludesThatMultiplyEndTheBuildLikeALoop) {
 }
 
 TEST_F(HostileLayout, LayoutAtTheSizeLimitReportsLinesWithoutRescanningTheFile) {
-  // 4 MiB of one-line controls, each with an attribute to report.
-  const std::string line = "<Control x=\"\"/>\n";
+  // 4 MiB of one-line controls; the last one has an attribute to report.
+  const std::string line = "<Control/>\n";
   std::string text = "<Window><VerticalLayout>\n";
   int lines = 1;
   while (text.size() + line.size() + 40 < kMaxLayoutBytes) {
@@ -83,9 +83,45 @@ TEST_F(HostileLayout, LayoutAtTheSizeLimitReportsLinesWithoutRescanningTheFile) 
   Layout layout;
   std::string error;
   ASSERT_TRUE(Build("big.xml", layout, error)) << error;
-  ASSERT_EQ(layout.diagnostics.size(), static_cast<size_t>(lines - 1));
+  ASSERT_EQ(layout.diagnostics.size(), 1u);
   EXPECT_EQ(FormatDiagnostic(layout.diagnostics.back()),
             "big.xml:" + std::to_string(lines) + ": unknown attribute 'y' on Control");
+}
+
+TEST_F(HostileLayout, ReportsAndDefaultListsCannotMultiplyWithoutBound) {
+  // A Default list of 100000 unknown attributes over 20000 controls: two billion reports.
+  std::string defaults;
+  for (int i = 0; i < 100000; ++i)
+    defaults += "a='' ";
+  std::string text =
+      "<Window><Default name=\"Control\" value=\"" + defaults + "\"/><VerticalLayout>\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "<Control b=\"\"/>\n";
+  files["many.xml"] = text + "</VerticalLayout></Window>";
+  // A list of 64 attributes is still taken.
+  std::string sixty_four = "width='5' ";
+  for (int i = 1; i < 64; ++i)
+    sixty_four += "height='7' ";
+  files["ok.xml"] = "<Window><Default name=\"Label\" value=\"" + sixty_four +
+                    "\"/><VerticalLayout><Label name=\"l\"/></VerticalLayout></Window>";
+
+  Layout many;
+  std::string error;
+  ASSERT_TRUE(Build("many.xml", many, error)) << error;
+  ASSERT_EQ(many.diagnostics.size(), 1001u);
+  EXPECT_EQ(FormatDiagnostic(many.diagnostics[0]),
+            "many.xml:1: Default with more than 64 attributes: ignored");
+  EXPECT_EQ(FormatDiagnostic(many.diagnostics[1]), "many.xml:2: unknown attribute 'b' on Control");
+  EXPECT_EQ(FormatDiagnostic(many.diagnostics.back()),
+            "many.xml:1001: more problems follow: not listed");
+
+  Layout ok;
+  ASSERT_TRUE(Build("ok.xml", ok, error)) << error;
+  EXPECT_TRUE(ok.diagnostics.empty());
+  Control* label = FindControlByName(ok.root.get(), "l");
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->FixedWidth(), 5);
+  EXPECT_EQ(label->FixedHeight(), 7);
 }
 
 TEST_F(HostileLayout, TextWiderThanTheTextEngineMeasuresWrapsAtItsWidest) {

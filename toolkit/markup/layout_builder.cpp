@@ -20,6 +20,12 @@ constexpr int kMaxIncludeDepth = 16;
 // another (or itself) several times would otherwise multiply at every level of includes.
 constexpr int kMaxLayoutFiles = 64;
 constexpr std::size_t kMaxWindowLayoutBytes = 4 * kMaxLayoutBytes;
+// A Default list applies to every control of its kind, so its length multiplies the work of the
+// whole layout: a longer list is reported and ignored.
+constexpr size_t kMaxDefaultAttributes = 64;
+// Reports beyond this many are summed up in one last line; a layout of a million bad attributes
+// would otherwise fill memory with them.
+constexpr size_t kMaxDiagnostics = 1000;
 // Controls nested deeper than this are skipped (they would exhaust the stack of every pass over
 // the tree).
 constexpr int kMaxNesting = 200;
@@ -44,6 +50,15 @@ const char* StatusText(ReadStatus status) {
 
 bool Is(const pugi::xml_node& node, std::string_view name) {
   return EqualsIgnoreCase(node.name(), name);
+}
+
+void AddDiagnostic(Layout& out, Diagnostic d) {
+  if (out.diagnostics.size() < kMaxDiagnostics) {
+    out.diagnostics.push_back(std::move(d));
+  } else if (out.diagnostics.size() == kMaxDiagnostics) {
+    d.message = "more problems follow: not listed";
+    out.diagnostics.push_back(std::move(d));
+  }
 }
 
 AttributeList AttributesOf(const pugi::xml_node& node) {
@@ -72,7 +87,7 @@ struct LayoutBuilder::Source {
     return 1 + static_cast<int>(before - line_ends.begin());
   }
   void Report(Layout& out, const pugi::xml_node& node, std::string message) const {
-    out.diagnostics.push_back({file, LineOf(node), std::move(message)});
+    AddDiagnostic(out, {file, LineOf(node), std::move(message)});
   }
 };
 
@@ -252,6 +267,10 @@ void LayoutBuilder::BuildDefault(const pugi::xml_node& node, const Source& src, 
     src.Report(out, node, "Default needs a name and a readable value list: ignored");
     return;
   }
+  if (list.size() > kMaxDefaultAttributes) {
+    src.Report(out, node, "Default with more than 64 attributes: ignored");
+    return;
+  }
   (shared ? StyleDefaults::Shared() : out.defaults).Set(kind, std::move(list));
 }
 
@@ -262,14 +281,14 @@ void LayoutBuilder::ApplyAttributes(Control& control, const AttributeList& attri
       case SetAttributeResult::kOk:
         break;
       case SetAttributeResult::kUnknown:
-        out.diagnostics.push_back(
-            {src.file, line,
-             "unknown attribute " + Quote(name) + " on " + std::string(control.Kind())});
+        AddDiagnostic(out,
+                      {src.file, line,
+                       "unknown attribute " + Quote(name) + " on " + std::string(control.Kind())});
         break;
       case SetAttributeResult::kBadValue:
-        out.diagnostics.push_back({src.file, line,
-                                   "bad value " + Quote(value) + " for " +
-                                       std::string(control.Kind()) + " " + Quote(name)});
+        AddDiagnostic(out, {src.file, line,
+                            "bad value " + Quote(value) + " for " + std::string(control.Kind()) +
+                                " " + Quote(name)});
         break;
     }
   }
