@@ -51,17 +51,21 @@ void Container::LayoutChildren(const Rect& inner) {
   for (auto& child : children_) {
     if (!child->IsVisible())
       continue;
-    if (child->IsFloat()) {
-      PlaceFloat(*child);
-      continue;
-    }
-    Rect r = inner.Deflate(child->Padding());
-    if (child->FixedWidth() > 0)
-      r.right = r.left + child->FixedWidth();
-    if (child->FixedHeight() > 0)
-      r.bottom = r.top + child->FixedHeight();
-    child->SetPos(r);
+    PlaceFilling(*child, inner);
   }
+}
+
+void Container::PlaceFilling(Control& child, const Rect& inner) {
+  if (child.IsFloat()) {
+    PlaceFloat(child);
+    return;
+  }
+  Rect r = inner.Deflate(child.Padding());
+  if (child.FixedWidth() > 0)
+    r.right = r.left + child.FixedWidth();
+  if (child.FixedHeight() > 0)
+    r.bottom = r.top + child.FixedHeight();
+  child.SetPos(r);
 }
 
 void Container::PlaceFloat(Control& child) {

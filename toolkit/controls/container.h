@@ -36,6 +36,9 @@ class Container : public Control {
   // Places a float child by its pos relative to this container's top-left corner; a fixed width
   // or height overrides the size that pos gives.
   void PlaceFloat(Control& child);
+  // Places a child that fills `inner`: a floating one by its pos, any other one inside its
+  // padding, cut to its fixed width and height.
+  void PlaceFilling(Control& child, const Rect& inner);
   // The rectangle children are clipped to when painted.
   virtual Rect ChildClip() const { return rect_; }
   virtual void PaintChildren(Canvas& canvas);

@@ -36,16 +36,7 @@ void TabLayout::LayoutChildren(const Rect& inner) {
     child->SetVisible(i == selected_);
     if (i != selected_)
       continue;
-    if (child->IsFloat()) {
-      PlaceFloat(*child);
-      continue;
-    }
-    Rect r = inner.Deflate(child->Padding());
-    if (child->FixedWidth() > 0)
-      r.right = r.left + child->FixedWidth();
-    if (child->FixedHeight() > 0)
-      r.bottom = r.top + child->FixedHeight();
-    child->SetPos(r);
+    PlaceFilling(*child, inner);
   }
 }
 
