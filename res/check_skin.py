@@ -99,15 +99,20 @@ class Checker:
     def fail(self, message):
         self.problems.append(message)
 
+    def read_skin_file(self, name):
+        """The bytes of a file of the skin folder, or None after reporting why it is unreadable."""
+        try:
+            with open(os.path.join(self.skin, name), "rb") as f:
+                return f.read()
+        except OSError as e:
+            self.fail(f"{name}: cannot be read ({e.strerror})")
+            return None
+
     # --- pictures ---------------------------------------------------------------------------
     def picture_size(self, name):
         """(width, height) of a picture file, or None after reporting why it is unusable."""
-        path = os.path.join(self.skin, name)
-        try:
-            with open(path, "rb") as f:
-                data = f.read()
-        except OSError as e:
-            self.fail(f"{name}: cannot be read ({e.strerror})")
+        data = self.read_skin_file(name)
+        if data is None:
             return None
         if name.endswith(".png"):
             return self.png_size(name, data)
@@ -184,12 +189,8 @@ class Checker:
 
     # --- layouts ----------------------------------------------------------------------------
     def check_layout(self, name, sizes):
-        path = os.path.join(self.skin, name)
-        try:
-            with open(path, "rb") as f:
-                data = f.read()
-        except OSError as e:
-            self.fail(f"{name}: cannot be read ({e.strerror})")
+        data = self.read_skin_file(name)
+        if data is None:
             return None
         if len(data) > MAX_LAYOUT_BYTES:
             self.fail(f"{name}: {len(data)} bytes, more than a layout file may have")
