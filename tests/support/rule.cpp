@@ -124,6 +124,16 @@ Rule& Rule::Wait(int delay_ms) {
   return *this;
 }
 
+Rule& Rule::Ranges(bool served) {
+  Set("ranges", served ? "true" : "false");
+  return *this;
+}
+
+Rule& Rule::Validator(std::string kind) {
+  Set("validator", JsonQuote(kind));
+  return *this;
+}
+
 std::string Rule::ToJson() const {
   std::string out = "{";
   const char* sep = "";

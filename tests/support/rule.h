@@ -33,6 +33,12 @@ class Rule {
   Rule& Close();
   // Waits this long before answering.
   Rule& Wait(int delay_ms);
+  // false: byte ranges are ignored and the whole body comes with 200 (a server without range
+  // support). By default a Range request is answered 206 when its If-Range matches.
+  Rule& Ranges(bool served);
+  // What identifies the body's version: "etag" (default), "last_modified", "both", "none", or
+  // "changing" (a new ETag on every answer).
+  Rule& Validator(std::string kind);
 
   // The rule as a JSON object of the services' config format.
   std::string ToJson() const;

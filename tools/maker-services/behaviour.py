@@ -6,7 +6,9 @@ import sys
 import threading
 
 KNOWN_KEYS = {"status", "body", "body_b64", "body_file", "headers", "no_content_length",
-              "redirect", "stall", "drop_after", "slow", "close", "wait_ms"}
+              "redirect", "stall", "drop_after", "slow", "close", "wait_ms", "ranges", "validator"}
+
+VALIDATORS = {"etag", "last_modified", "both", "none", "changing"}
 
 DEFAULT_RULE = {"status": 404, "body": "not found\n", "headers": []}
 
@@ -42,6 +44,10 @@ def _check_rule(rule, where):
                 or slow.get("chunk", 1024) <= 0 \
                 or not isinstance(slow.get("delay_ms", 50), (int, float)):
             raise ConfigError("%s: slow must be {\"chunk\": N, \"delay_ms\": M}" % where)
+    if not isinstance(rule.get("ranges", True), bool):
+        raise ConfigError("%s: ranges must be true or false" % where)
+    if rule.get("validator", "etag") not in VALIDATORS:
+        raise ConfigError("%s: validator must be one of %s" % (where, ", ".join(sorted(VALIDATORS))))
     out = dict(rule)
     out["headers"] = [list(h) for h in headers]
     return out

@@ -3,13 +3,17 @@
 import base64
 import http.server
 import os
+import re
 import select
 import socket
 import ssl
 import sys
 
+import ranges
+
 BIG_CHUNK = 1 << 20
 MAX_LINE = 65536
+DIGEST_OF_FILE = re.compile(r"\$\{sha256:([^}]*)\}")
 
 
 class BadRequest(Exception):
@@ -73,7 +77,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def _substitute(self, text):
         for name, port in self.server.ports.items():
             text = text.replace("${%s}" % name, str(port))
-        return text
+        # ${sha256:PATH}: the digest of a file, as a version answer announces its package's.
+        return DIGEST_OF_FILE.sub(lambda m: ranges.file_sha256(m.group(1)), text)
 
     def _wait(self, seconds):
         """Sleeps; returns False when the server is stopping."""
@@ -95,41 +100,45 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
 
     def _body_source(self, rule):
-        """Returns (size, iterator factory taking a chunk size, file path or None)."""
+        """Returns (size, pieces, path, data): pieces(chunk, start, end) yields the body's bytes
+        from start to end (exclusive); path is the body file or None, data the bytes or None."""
         if "body_file" in rule:
             path = rule["body_file"]
             size = os.path.getsize(path)
 
-            def pieces(chunk):
+            def pieces(chunk, start, end):
                 with open(path, "rb") as f:
-                    while True:
-                        data = f.read(chunk)
+                    f.seek(start)
+                    left = end - start
+                    while left > 0:
+                        data = f.read(min(chunk, left))
                         if not data:
                             return
+                        left -= len(data)
                         yield data
-            return size, pieces, path
+            return size, pieces, path, None
         if "body_b64" in rule:
             data = base64.b64decode(rule["body_b64"])
         else:
             data = self._substitute(rule.get("body", "")).encode("utf-8")
 
-        def pieces(chunk):
+        def pieces(chunk, start, end):
             view = memoryview(data)
-            for i in range(0, len(data), chunk):
-                yield view[i:i + chunk]
-        return len(data), pieces, None
+            for i in range(start, end, chunk):
+                yield view[i:min(i + chunk, end)]
+        return len(data), pieces, None, data
 
-    def _send_body(self, rule, size, pieces, path):
+    def _send_body(self, rule, pieces, path, start, end):
         limit = rule.get("drop_after")
         slow = rule.get("slow")
         if path and limit is None and slow is None and not isinstance(self.connection, ssl.SSLSocket):
             with open(path, "rb") as f:
-                self.connection.sendfile(f)
+                self.connection.sendfile(f, start, end - start)
             return
         chunk = slow.get("chunk", 1024) if slow else BIG_CHUNK
         delay = slow.get("delay_ms", 50) / 1000.0 if slow else 0
         sent = 0
-        for piece in pieces(chunk):
+        for piece in pieces(chunk, start, end):
             if limit is not None:
                 piece = piece[:max(0, limit - sent)]
             if piece:
@@ -166,27 +175,46 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self._stall()
             return
         try:
-            size, pieces, path = self._body_source(rule)
+            size, pieces, path, data = self._body_source(rule)
+            etag, last_modified = ranges.validators(rule, data, path)
         except (OSError, ValueError) as e:
             self.send_error(500, "maker-services: bad body: %s" % e)
             return
         status = rule.get("status", 302 if "redirect" in rule else 200)
+        start, end = 0, size
+        content_range = None
+        if status == 200 and rule.get("ranges", True):
+            wanted = ranges.wanted_range(self.headers, size, etag, last_modified)
+            if wanted == "unsatisfiable":
+                status, start, end = 416, 0, 0
+                content_range = "bytes */%d" % size
+            elif wanted is not None:
+                status, (start, end) = 206, wanted
+                content_range = "bytes %d-%d/%d" % (start, end - 1, size)
         self.send_response(status)
         names = {n.lower() for n, _ in rule["headers"]}
         for name, value in rule["headers"]:
             self.send_header(name, self._substitute(value))
-        if "content-type" not in names and size:
+        if "content-type" not in names and end > start:
             self.send_header("Content-Type", "application/octet-stream" if path else "text/plain")
         if "redirect" in rule:
             self.send_header("Location", self._substitute(rule["redirect"]))
+        if rule.get("ranges", True) and "accept-ranges" not in names:
+            self.send_header("Accept-Ranges", "bytes")
+        if etag is not None and "etag" not in names:
+            self.send_header("ETag", etag)
+        if last_modified is not None and "last-modified" not in names:
+            self.send_header("Last-Modified", last_modified)
+        if content_range is not None:
+            self.send_header("Content-Range", content_range)
         if not rule.get("no_content_length"):
-            self.send_header("Content-Length", str(size))
+            self.send_header("Content-Length", str(end - start))
         if rule.get("no_content_length") or rule.get("close") or "drop_after" in rule:
             self.send_header("Connection", "close")
         self.end_headers()
         if self.command != "HEAD" and status >= 200 and status not in (204, 304):
             try:
-                self._send_body(rule, size, pieces, path)
+                self._send_body(rule, pieces, path, start, end)
             except OSError:
                 self.close_connection = True
                 return

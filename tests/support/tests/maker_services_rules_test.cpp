@@ -164,5 +164,132 @@ TEST_F(MakerServicesRuleTest, KeepAliveServesSeveralRequestsOnOneConnection) {
   EXPECT_EQ(results[2].connects, 0);
 }
 
+// The value of a response header in a raw header block; empty when absent.
+std::string HeaderValue(const std::string& headers, const std::string& name) {
+  const std::string key = "\n" + name + ": ";
+  const std::size_t at = ("\n" + headers).find(key);
+  if (at == std::string::npos) {
+    return "";
+  }
+  const std::size_t begin = at + key.size() - 1;
+  return headers.substr(begin, headers.find('\r', begin) - begin);
+}
+
+TEST_F(MakerServicesRuleTest, RangesAreServedWhenTheValidatorStillMatches) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) {
+    bytes += static_cast<char>((static_cast<unsigned>(i) * 2654435761u) >> 24);
+  }
+  const std::string path = services_.Folder() + "/body.bin";
+  ASSERT_TRUE(WriteFile(path, bytes));
+  struct Case {
+    const char* what;
+    Rule rule;
+    // The request's headers; "{first}" stands for the validator of a first, plain answer.
+    std::vector<std::string> headers;
+    const char* validatorHeader;  // which validator the first answer's is
+    long status;
+    std::string body;
+    const char* contentRange;
+  };
+  const Case cases[] = {
+      {"open range",
+       Rule().BodyFile(path),
+       {"Range: bytes=1000-"},
+       "ETag",
+       206,
+       bytes.substr(1000),
+       "bytes 1000-99999/100000"},
+      {"closed range of an inline body",
+       Rule().Body("0123456789"),
+       {"Range: bytes=2-4"},
+       "ETag",
+       206,
+       "234",
+       "bytes 2-4/10"},
+      {"If-Range with the ETag",
+       Rule().BodyFile(path),
+       {"Range: bytes=99990-", "If-Range: {first}"},
+       "ETag",
+       206,
+       bytes.substr(99990),
+       "bytes 99990-99999/100000"},
+      {"If-Range with the date",
+       Rule().BodyFile(path).Validator("last_modified"),
+       {"Range: bytes=5-", "If-Range: {first}"},
+       "Last-Modified",
+       206,
+       bytes.substr(5),
+       "bytes 5-99999/100000"},
+      {"If-Range with another ETag",
+       Rule().BodyFile(path),
+       {"Range: bytes=5-", "If-Range: \"other\""},
+       "ETag",
+       200,
+       bytes,
+       ""},
+      {"changing validator",
+       Rule().BodyFile(path).Validator("changing"),
+       {"Range: bytes=5-", "If-Range: {first}"},
+       "ETag",
+       200,
+       bytes,
+       ""},
+      {"ranges ignored",
+       Rule().BodyFile(path).Ranges(false),
+       {"Range: bytes=5-"},
+       "ETag",
+       200,
+       bytes,
+       ""},
+      {"past the end",
+       Rule().BodyFile(path),
+       {"Range: bytes=100000-"},
+       "ETag",
+       416,
+       "",
+       "bytes */100000"},
+      {"dropped within the range",
+       Rule().BodyFile(path).DropAfter(10),
+       {"Range: bytes=50000-"},
+       "ETag",
+       206,
+       bytes.substr(50000, 10),
+       "bytes 50000-99999/100000"},
+  };
+  FetchOptions plain;
+  plain.ca_file = services_.CaBundlePath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(services_.Configure("/part", c.rule));
+    const std::string validator = HeaderValue(
+        Fetch(services_.Url(Listener::kHttps, "/part"), plain).headers, c.validatorHeader);
+    ASSERT_FALSE(validator.empty());
+    FetchOptions options = plain;
+    for (std::string header : c.headers) {
+      const std::size_t at = header.find("{first}");
+      if (at != std::string::npos) {
+        header.replace(at, 7, validator);
+      }
+      options.headers.push_back(header);
+    }
+    const FetchResult r = Fetch(services_.Url(Listener::kHttps, "/part"), options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.body == c.body) << r.body.size() << " bytes";
+    EXPECT_EQ(HeaderValue(r.headers, "Content-Range"), c.contentRange);
+  }
+}
+
+TEST_F(MakerServicesRuleTest, BodyNamesTheDigestOfAFile) {
+  const std::string path = services_.Folder() + "/package.zip";
+  ASSERT_TRUE(WriteFile(path, "abc"));
+  ASSERT_TRUE(services_.Configure(
+      "/getversion", Rule().Body("{\"code\":0,\"sha256\":\"${sha256:" + path + "}\"}")));
+  const FetchResult r = Fetch(services_.Url(Listener::kHttp, "/getversion"));
+  EXPECT_EQ(r.body,
+            "{\"code\":0,\"sha256\":"
+            "\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\"}");
+}
+
 }  // namespace
 }  // namespace test_support
