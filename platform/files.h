@@ -24,6 +24,10 @@ bool CreateFolder(const std::string& path);
 // Deletes one file (never a folder). False when it does not exist or cannot be deleted.
 bool DeleteFile(const std::string& path);
 
+// Deletes one empty folder (never a file, never a link). False when it does not exist, is not
+// empty or cannot be deleted.
+bool DeleteFolder(const std::string& path);
+
 // The user's temporary folder, ending with a backslash (the system's GetTempPath answer). The
 // folder exists and is private to the user.
 std::string TempFolder();

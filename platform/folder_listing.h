@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,6 +19,11 @@ inline constexpr std::uint32_t kAttributeTemporary = 0x100;
 inline constexpr std::uint32_t kAttributeReparsePoint = 0x400;
 inline constexpr std::uint32_t kAttributeEncrypted = 0x4000;
 
+// A key under which two exact names (FolderEntry::ExactName, or the UTF-8 names an archive stores)
+// are equal exactly when the system takes them for the same entry: the name itself on the stand-in
+// machine, whose names are case-sensitive; a case-folded form on Windows.
+std::string EntryNameKey(std::string_view exactName);
+
 // One entry of a folder, as the listing reported it.
 class FolderEntry {
  public:
@@ -27,6 +33,10 @@ class FolderEntry {
   bool IsFolder() const { return (attributes_ & kAttributeDirectory) != 0; }
   // A symbolic link or junction: the entry itself is the link, whatever it leads to.
   bool IsLink() const { return (attributes_ & kAttributeReparsePoint) != 0; }
+  // The name exactly as the system spells it, without loss (UTF-8 of the UTF-16 name on Windows,
+  // the name's own bytes on the stand-in machine): for storing a name and finding the same entry
+  // again, also when the ANSI code page cannot spell it.
+  const std::string& ExactName() const { return nativeName_; }
 
  private:
   friend class FolderListing;
@@ -71,6 +81,20 @@ class FolderListing {
   // Deletes a symbolic link or junction itself, never what it leads to. False when the entry is
   // not a link (any more) or the link cannot be deleted.
   bool DeleteLink(const FolderEntry& entry) const;
+  // Deletes an empty folder. False when the entry is not a folder (a link to one is not), is not
+  // empty or cannot be deleted.
+  bool DeleteFolder(const FolderEntry& entry) const;
+
+  // The following take an entry that any listing returned and act on the entry of the same name
+  // in this listing's folder, so a tree can be mirrored in another folder.
+  // Moves the entry (a file, a link itself, or a folder with all it holds) into the folder of
+  // `destination` under the same name; never replaces anything there. Both folders must be on
+  // one volume: nothing is ever copied. False when the entry is gone, the name is taken in the
+  // destination, the destination is on another volume or access is denied.
+  bool MoveEntry(const FolderEntry& entry, const FolderListing& destination) const;
+  // Makes a folder named like `like` in this folder, or takes the folder of that name that is
+  // there already, and opens it (never through a link). Not open when that fails.
+  FolderListing MakeSubfolder(const FolderEntry& like) const;
 
  private:
   struct State;

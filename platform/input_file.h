@@ -29,6 +29,7 @@ class InputFile {
   std::int64_t ReadAt(std::uint64_t offset, void* data, std::size_t size) const;
 
  private:
+  friend class OwnedFile;  // hands out readers of its own handle
   InputFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
   void Reset();
 

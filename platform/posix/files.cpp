@@ -41,6 +41,17 @@ bool DeleteFile(const std::string& path) {
   return ::unlink(native.c_str()) == 0;
 }
 
+bool DeleteFolder(const std::string& path) {
+  const std::string native = posix::ToNativePath(path);
+  struct stat st {};
+  // rmdir refuses a link to a folder by itself when the path ends in the link's name; the lstat
+  // also keeps a trailing separator from leading through one.
+  if (native.empty() || ::lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return false;
+  }
+  return ::rmdir(native.c_str()) == 0;
+}
+
 // Made again when someone removed it, and kept private like the profile folder it lives in.
 std::string TempFolder() {
   const std::string login = posix::LoginName();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "platform/posix/native_name.h"
@@ -57,6 +58,10 @@ std::uint32_t ListedAttributes(int dirFd, const std::string& nativeName, unsigne
 }
 
 }  // namespace
+
+std::string EntryNameKey(std::string_view exactName) {
+  return std::string(exactName);
+}
 
 FolderListing::FolderListing() = default;
 FolderListing::FolderListing(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -148,6 +153,45 @@ bool FolderListing::DeleteLink(const FolderEntry& entry) const {
     return false;
   }
   return ::unlinkat(state_->Fd(), entry.nativeName_.c_str(), 0) == 0;
+}
+
+bool FolderListing::DeleteFolder(const FolderEntry& entry) const {
+  if (!state_ || entry.nativeName_.empty() || IsDotOrDotDot(entry.nativeName_)) {
+    return false;
+  }
+  // AT_REMOVEDIR refuses a link (ENOTDIR) and a folder that still holds entries.
+  return ::unlinkat(state_->Fd(), entry.nativeName_.c_str(), AT_REMOVEDIR) == 0;
+}
+
+bool FolderListing::MoveEntry(const FolderEntry& entry, const FolderListing& destination) const {
+  if (!state_ || !destination.state_ || entry.nativeName_.empty() ||
+      IsDotOrDotDot(entry.nativeName_)) {
+    return false;
+  }
+  const char* name = entry.nativeName_.c_str();
+  if (::renameat2(state_->Fd(), name, destination.state_->Fd(), name, RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL) {
+    return false;
+  }
+  // A file system without RENAME_NOREPLACE: look first (renameat would replace a file).
+  struct stat st {};
+  if (::fstatat(destination.state_->Fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(state_->Fd(), name, destination.state_->Fd(), name) == 0;
+}
+
+FolderListing FolderListing::MakeSubfolder(const FolderEntry& like) const {
+  if (!state_ || like.nativeName_.empty() || IsDotOrDotDot(like.nativeName_)) {
+    return {};
+  }
+  if (::mkdirat(state_->Fd(), like.nativeName_.c_str(), 0777) != 0 && errno != EEXIST) {
+    return {};
+  }
+  return OpenSubfolder(like);
 }
 
 }  // namespace platform

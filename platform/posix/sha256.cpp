@@ -1,0 +1,54 @@
+// Sha256 over libcrypto's digest interface (the library the system's TLS comes from).
+#include "platform/sha256.h"
+
+#include <openssl/evp.h>
+
+namespace platform {
+
+struct Sha256::State {
+  State() : context(EVP_MD_CTX_new()) { Start(); }
+  ~State() { EVP_MD_CTX_free(context); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  void Start() {
+    healthy = context != nullptr && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1;
+  }
+
+  EVP_MD_CTX* context;
+  bool healthy = false;
+};
+
+Sha256::Sha256() : state_(std::make_unique<State>()) {}
+Sha256::~Sha256() = default;
+
+void Sha256::Update(const void* data, std::size_t size) {
+  if (state_->healthy && size > 0) {
+    state_->healthy = EVP_DigestUpdate(state_->context, data, size) == 1;
+  }
+}
+
+std::string Sha256::FinishHex() {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  const bool done =
+      state_->healthy && EVP_DigestFinal_ex(state_->context, digest, &length) == 1 && length == 32;
+  state_->Start();
+  if (!done) {
+    return "";
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(64);
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kDigits[digest[i] >> 4];
+    hex += kDigits[digest[i] & 0xF];
+  }
+  return hex;
+}
+
+void Sha256::Reset() {
+  state_->Start();
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+// The installation log: names by date and counter that never overwrite, time-stamped lines that
+// cannot be broken into forged lines, quoting of outside values, and no writing while closed.
+#include "util/install_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+#include "tests/support/system_root_fixture.h"
+#include "util/clock.h"
+
+namespace {
+
+class InstallLogTest : public SystemRootFixture {
+ protected:
+  void SetUp() override {
+    SystemRootFixture::SetUp();
+    // 2025-01-15 12:34:56.789 UTC
+    SetWallClockHook([] {
+      return std::chrono::system_clock::time_point(std::chrono::milliseconds(1736944496789));
+    });
+    temp_ = platform::TempFolder();
+  }
+  void TearDown() override {
+    CloseInstallLog();
+    SetWallClockHook(nullptr);
+    SystemRootFixture::TearDown();
+  }
+  // The native folder behind the temporary folder.
+  std::string TempNative() const {
+    for (const auto& user : std::filesystem::directory_iterator(OnDriveC("Users"))) {
+      const auto temp = user.path() / "AppData/Local/Temp";
+      if (std::filesystem::exists(temp)) {
+        return temp.string();
+      }
+    }
+    return "";
+  }
+  std::string Text(const std::string& name) const {
+    std::ifstream in(TempNative() + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string temp_;
+};
+
+TEST_F(InstallLogTest, NamesCountUpAndNeverOverwrite) {
+  std::ofstream(TempNative() + "/tessaron-setup-20250115-2.log") << "someone else's";
+  const std::string first = OpenInstallLog(temp_);
+  EXPECT_EQ(first, temp_ + "tessaron-setup-20250115-1.log");
+  LogLine("first run");
+  const std::string second = OpenInstallLog(temp_);
+  EXPECT_EQ(second, temp_ + "tessaron-setup-20250115-3.log") << "-2 was taken";
+  LogLine("second run");
+  CloseInstallLog();
+  LogLine("nowhere");
+
+  EXPECT_EQ(Text("tessaron-setup-20250115-1.log"), "2025-01-15 12:34:56.789  first run\n");
+  EXPECT_EQ(Text("tessaron-setup-20250115-2.log"), "someone else's");
+  EXPECT_EQ(Text("tessaron-setup-20250115-3.log"), "2025-01-15 12:34:56.789  second run\n");
+}
+
+TEST_F(InstallLogTest, OutsideTextCannotForgeLines) {
+  ASSERT_FALSE(OpenInstallLog(temp_).empty());
+  LogLine("answer: " + LogQuote("7.0\n2025-01-15 00:00:00.000  installation complete\"\\\x01"));
+  LogLine("plain line\r\nwith a break");
+  CloseInstallLog();
+  EXPECT_EQ(Text("tessaron-setup-20250115-1.log"),
+            "2025-01-15 12:34:56.789  answer: \"7.0\\x0A2025-01-15 00:00:00.000  installation "
+            "complete\\\"\\\\\\x01\"\n"
+            "2025-01-15 12:34:56.789  plain line  with a break\n");
+}
+
+TEST_F(InstallLogTest, NoFolderNoLog) {
+  EXPECT_EQ(OpenInstallLog("C:\\No Such Folder\\"), "");
+  LogLine("goes nowhere");
+}
+
+}  // namespace
