@@ -20,3 +20,5 @@ inline constexpr char kProductKeyPath[] = "Software\\Tessaron Pellomar Transfer"
 inline constexpr char kPackageUrlPath[] = "/products/tessaron-pellomar-transfer.zip";
 inline constexpr char kDownloadGuidePath[] = "/download-guide.html";
 inline constexpr char kInitialProductVersion[] = "6.70.109";
+// The setup program's own version, named in the installation log.
+inline constexpr char kSetupProgramVersion[] = "1.1.0";

@@ -1,29 +1,11 @@
 // Deleting the files of a previous installation, except the few that the product keeps.
-#include <array>
 #include <string>
-#include <string_view>
 
+#include "install/kept_entries.h"
 #include "install/target_preparation.h"
 #include "platform/folder_listing.h"
 
 namespace {
-
-// Compared exactly, letter case included, in this order.
-constexpr std::array<std::string_view, 4> kKeptNames = {".license", "set.ini", "hw.db",
-                                                        "update.zip"};
-
-// Entries the system manages itself are left alone.
-constexpr std::uint32_t kSkippedAttributes =
-    platform::kAttributeSystem | platform::kAttributeTemporary | platform::kAttributeEncrypted;
-
-bool IsKeptName(const std::string& name) {
-  for (const std::string_view kept : kKeptNames) {
-    if (name == kept) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // Subfolders are opened relative to their parent: the tree's path is resolved once, and a link
 // swapped in for a folder after it was listed is never followed.

@@ -32,10 +32,15 @@ class Install {
   std::function<void(int code)> stageCallback;
   // The temporary package file of the last run; empty until the first run.
   std::string packagePath;
+  // The installation log of the last run (in the user's temporary folder); empty until the first
+  // run, or when no log could be written.
+  std::string logPath;
 
  protected:
   Install() = default;
 
  private:
   void SendStage(int code);
+  // The steps of Run between opening and closing the installation log.
+  bool RunSteps(const std::string& targetFolder);
 };

@@ -1,18 +1,24 @@
-// One complete installation: reports, version query, download, preparation of the target
-// folder, extraction, shortcuts and registration, with the stage protocol of the main window.
+// One complete installation: reports, version query, download, the package check, preparation
+// of the target folder with the previous installation set aside, extraction (rolled back when it
+// fails), shortcuts and registration, with the stage protocol of the main window; every step goes
+// to the installation log.
 #include <ctime>
 
 #include "app/product_values.h"
 #include "app/service_endpoints.h"
 #include "install/install.h"
+#include "install/package_check.h"
 #include "install/package_extractor.h"
+#include "install/package_fetch.h"
+#include "install/set_aside_copy.h"
 #include "install/shortcuts.h"
 #include "install/system_registration.h"
 #include "install/target_preparation.h"
-#include "net/http_client.h"
 #include "net/install_reports.h"
 #include "net/version_query.h"
 #include "platform/files.h"
+#include "platform/system_info.h"
+#include "util/install_log.h"
 #include "util/path_exists.h"
 #include "util/pause.h"
 #include "util/random_text.h"
@@ -22,6 +28,9 @@ namespace {
 constexpr int kVersionQueryAttempts = 5;
 constexpr int kVersionQueryPauseMs = 1000;
 constexpr char kSystem[] = "win";
+constexpr char kDownloadError[] = "it download error";
+constexpr char kFileMissing[] = "it [file no exist]";
+constexpr char kUnzipError[] = "unzip err";
 
 std::int64_t Now() {
   return static_cast<std::int64_t>(std::time(nullptr));
@@ -31,17 +40,62 @@ int ElapsedSince(std::int64_t start) {
   return static_cast<int>(Now() - start);
 }
 
-// The package URL from the version endpoint; the built-in URL after five failed queries.
-std::string ResolvePackageUrl() {
-  std::string url;
+const char* StageName(int code) {
+  switch (code) {
+    case Started:
+      return "Started";
+    case Downloading:
+      return "Downloading";
+    case Unpacking:
+      return "Unpacking";
+    case CreatingShortcuts:
+      return "CreatingShortcuts";
+    case Registering:
+      return "Registering";
+    case Completed:
+      return "Completed";
+    case DownloadFailed:
+      return "DownloadFailed";
+    case UnpackFailed:
+      return "UnpackFailed";
+    default:
+      return "?";
+  }
+}
+
+// The package URL (and the digest announced for it) from the version endpoint; the built-in URL
+// after five failed queries.
+PackageSource ResolvePackageSource() {
+  PackageSource source;
   for (int attempt = 0;;) {
-    if (QueryVersion(url, g_productVersion) == 0) {
-      return url;
+    LogLine("version query, attempt " + std::to_string(attempt + 1));
+    if (QueryVersion(source.url, g_productVersion, source.sha256) == 0) {
+      return source;
     }
     Pause(kVersionQueryPauseMs);
     if (++attempt == kVersionQueryAttempts) {
-      return FallbackPackageUrl();
+      LogLine("no version answer after five queries: the built-in package URL is used");
+      return {FallbackPackageUrl(), ""};
     }
+  }
+}
+
+// A run killed part-way left the previous installation set aside: it is put back, or removed
+// when the killed run's installation was complete.
+void RecoverKilledRun(const std::string& targetFolder) {
+  SetAsideCopy copy(targetFolder);
+  switch (copy.Recover()) {
+    case SetAsideCopy::Recovery::kNone:
+      break;
+    case SetAsideCopy::Recovery::kPutBack:
+      LogLine("recovery: the previous installation is back in place");
+      break;
+    case SetAsideCopy::Recovery::kRemoved:
+      LogLine("recovery: the left-over set-aside copy was removed");
+      break;
+    case SetAsideCopy::Recovery::kFailed:
+      LogLine("recovery failed: " + copy.Problem());
+      break;
   }
 }
 
@@ -50,51 +104,91 @@ std::string ResolvePackageUrl() {
 // A controller whose stage callable was never set has nobody to tell; an empty callable must not
 // throw out of the run.
 void Install::SendStage(int code) {
+  LogLine("stage " + std::to_string(code) + " (" + StageName(code) + ")");
   if (stageCallback) {
     stageCallback(code);
   }
 }
 
 bool Install::Run(const std::string& targetFolder) {
+  logPath = OpenInstallLog(platform::TempFolder());
+  LogLine(std::string("Tessaron setup ") + kSetupProgramVersion + ": installing " + kProductName +
+          " (version " + g_productVersion + " until the version answer) into " + targetFolder);
+  LogLine("system: " + platform::SystemDescription());
+  const bool installed = RunSteps(targetFolder);
+  LogLine(installed ? "installation complete" : "installation failed");
+  CloseInstallLog();
+  return installed;
+}
+
+bool Install::RunSteps(const std::string& targetFolder) {
   ReportInstallStart(kSystem);
   const std::int64_t start = Now();
   SendStage(Started);
+  RecoverKilledRun(targetFolder);
 
-  std::string url = ResolvePackageUrl();
+  const PackageSource source = ResolvePackageSource();
   SendStage(Downloading);
 
   packagePath = platform::TempFolder() + RandomText(12) + ".zip";
-  platform::DeleteFile(packagePath);
-  if (HttpClient::DownloadFile(url, packagePath) != 0) {
-    platform::DeleteFile(packagePath);
-    url = FallbackPackageUrl();
-    HttpClient::DownloadFile(url, packagePath);
-  }
-  if (!PathExists(packagePath.c_str())) {
+  platform::OwnedFile package = FetchPackage(packagePath, source);
+  if (package.Size() == 0) {
+    package.Remove();
     SendStage(DownloadFailed);
-    ReportInstallEnd(1, std::string("it download error") + "it [file no exist]",
-                     ElapsedSince(start), kSystem);
+    ReportInstallEnd(1, std::string(kDownloadError) + kFileMissing, ElapsedSince(start), kSystem);
     return false;
   }
+  const auto unpackFailed = [&]() {
+    SendStage(UnpackFailed);
+    ReportInstallEnd(1, kUnzipError, ElapsedSince(start), kSystem);
+    return false;
+  };
 
+  // Nothing is terminated or cleaned for a package that cannot be installed.
+  const PackageCheck check = CheckPackage(package.OpenReader());
+  if (!check.usable) {
+    LogLine("package check refused the package: " + check.problem +
+            "; nothing was terminated or cleaned");
+    package.Remove();
+    SendStage(Unpacking);
+    return unpackFailed();
+  }
+  LogLine("package check: a ZIP archive of " + std::to_string(check.entries) +
+          " entries with the product's executable");
+
+  LogLine("terminating running copies of the product and of adb");
   for (const char* name :
        {"Tessaron Pellomar Transfer.exe", "adb.exe", "Tessaron Pellomar Transfer", "adb"}) {
     TerminateProcessesByName(name);
   }
-  CleanTargetFolder(targetFolder.c_str(), false);
+  SetAsideCopy previous(targetFolder);
+  if (!previous.Make(check.paths)) {
+    LogLine("the previous installation cannot be set aside (" + previous.Problem() +
+            "); it stays as it was");
+    package.Remove();
+    SendStage(Unpacking);
+    return unpackFailed();
+  }
   SendStage(Unpacking);
 
-  {
-    PackageExtractor extractor;
-    extractor.Extract(packagePath, targetFolder);
-  }
-  platform::DeleteFile(packagePath);
-
+  PackageExtractor extractor;
+  const bool extracted = extractor.Extract(package.OpenReader(), targetFolder);
+  package.Remove();
   const std::string executable = targetFolder + "\\" + kProductExeName;
-  if (!PathExists(executable.c_str())) {
-    SendStage(UnpackFailed);
-    ReportInstallEnd(1, "unzip err", ElapsedSince(start), kSystem);
-    return false;
+  if (!extracted || !PathExists(executable.c_str())) {
+    LogLine("extraction failed: " +
+            (extracted ? std::string("the product's executable is missing afterwards")
+                       : extractor.Problem()));
+    if (previous.PutBack()) {
+      LogLine("rollback done: the previous installation is back as it was");
+    } else {
+      LogLine("rollback failed: " + previous.Problem());
+    }
+    return unpackFailed();
+  }
+  LogLine("extraction complete");
+  if (!previous.MarkComplete()) {
+    LogLine("the set-aside copy cannot be marked complete: " + previous.Problem());
   }
 
   SendStage(CreatingShortcuts);
@@ -104,5 +198,8 @@ bool Install::Run(const std::string& targetFolder) {
   RegisterProduct();
   SendStage(Completed);
   ReportInstallEnd(0, "success", ElapsedSince(start), kSystem);
+  if (previous.Remove()) {
+    LogLine("the set-aside copy of the previous installation is removed");
+  }
   return true;
 }

@@ -14,10 +14,17 @@ class PackageExtractor {
   // when a path is empty, the archive cannot be opened or is not a ZIP archive, or an entry
   // cannot be written (extraction stops there; earlier entries stay on disk).
   bool Extract(std::string zipPath, std::string destFolder);
+  // The same through an open reader of the package (the file the run made and downloaded into).
+  bool Extract(platform::InputFile package, std::string destFolder);
+
+  // Why the last extraction failed, for the installation log: the entry and the reason (with the
+  // system's error text where a system call failed). Empty after a success.
+  const std::string& Problem() const { return problem_; }
 
  private:
-  bool ExtractAll(const std::string& zipPath, const std::string& destFolder);
+  bool ExtractAll(platform::InputFile package, const std::string& destFolder);
 
   ZipReader archive_;  // open only inside Extract
   ZipEntry entry_;     // filled by the last entry query
+  std::string problem_;
 };

@@ -11,6 +11,7 @@
 #include "install/entry_name.h"
 #include "install/zip_file_source.h"
 #include "platform/input_file.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -51,8 +52,12 @@ bool ZipReader::Adopt(zip* archive) {
 }
 
 bool ZipReader::Open(const std::string& path) {
+  return Open(platform::InputFile::Open(path));
+}
+
+bool ZipReader::Open(platform::InputFile file) {
   Close();
-  platform::InputFile file = platform::InputFile::Open(path);
+  problem_.clear();
   if (!file.IsOpen()) {
     return false;
   }
@@ -166,15 +171,17 @@ int ZipReader::ExtractEntry(int index, const std::u16string& name) {
   if (!base_.IsOpen()) {
     base_ = platform::ConfinedFolder::Open(baseFolder_);
     if (!base_.IsOpen()) {
-      return -1;
+      return Failed("the product folder cannot be opened: " + platform::LastSystemErrorText());
     }
   }
   ZipEntry entry;
   if (QueryEntry(index, entry) != 0) {
-    return -1;
+    return Failed("the entry's record cannot be read");
   }
   if (entry.isFolder) {
-    return base_.CreateFolders(EntryPathNames(name)) ? 0 : -1;
+    return base_.CreateFolders(EntryPathNames(name))
+               ? 0
+               : Failed("the folder cannot be created: " + platform::LastSystemErrorText());
   }
   return ExtractFile(index, name);
 }
@@ -182,7 +189,7 @@ int ZipReader::ExtractEntry(int index, const std::u16string& name) {
 int ZipReader::ExtractFile(int index, const std::u16string& name) {
   const std::vector<std::string> names = EntryPathNames(name);
   if (names.empty()) {
-    return -1;  // a file cannot take the base folder's place
+    return Failed("the entry names the product folder itself");
   }
   // The entry is opened before the file is made, so an entry that cannot be read at all (an
   // encrypted one) leaves an existing file of its name alone.
@@ -191,15 +198,17 @@ int ZipReader::ExtractFile(int index, const std::u16string& name) {
   ZipEntry entry;
   const EntryFile opened(OpenEntry(index, entry));
   if (opened == nullptr) {
-    return -1;
+    return Failed("the entry cannot be read (encrypted, or compressed by an unknown method)");
   }
   platform::ConfinedFile file = base_.CreateFile(names, entry.attributes);
   if (!file.IsOpen()) {
-    return -1;
+    return Failed("the file cannot be created: " + platform::LastSystemErrorText());
   }
+  std::string writeFailure;
   const int read = Pump(opened.get(), entry.size, [&](const char* data, std::size_t size) {
     if (writeBuffer_.size() + size > kWriteChunk) {
       if (!file.Write(writeBuffer_.data(), writeBuffer_.size())) {
+        writeFailure = platform::LastSystemErrorText();
         return false;
       }
       writeBuffer_.clear();
@@ -208,10 +217,20 @@ int ZipReader::ExtractFile(int index, const std::u16string& name) {
     return true;
   });
   // A file left unfinished is removed when `file` goes, so a corrupt entry leaves nothing behind.
-  if (read != 0 || !file.Write(writeBuffer_.data(), writeBuffer_.size()) || !file.Commit()) {
-    return -1;
+  if (read != 0) {
+    return Failed(writeFailure.empty()
+                      ? "its data are corrupt (they do not inflate, or their CRC or size is wrong)"
+                      : "the file cannot be written: " + writeFailure);
+  }
+  if (!file.Write(writeBuffer_.data(), writeBuffer_.size()) || !file.Commit()) {
+    return Failed("the file cannot be written: " + platform::LastSystemErrorText());
   }
   return 0;
+}
+
+int ZipReader::Failed(std::string problem) {
+  problem_ = std::move(problem);
+  return -1;
 }
 
 void ZipReader::Close() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/confined_folder.h"
+#include "platform/input_file.h"
 
 struct zip;
 struct zip_file;
@@ -44,6 +45,9 @@ class ZipReader {
   // Opens the archive file `path` (a Windows path in the ANSI code page) without a password.
   // False when the file cannot be read or is not a ZIP archive; an archive already open is closed.
   bool Open(const std::string& path);
+  // Opens the archive through an open file (a reader of the file the run made itself). False
+  // when it is not open or not a ZIP archive.
+  bool Open(platform::InputFile file);
   // Opens an archive held in memory (kept by the reader). False when it is not a ZIP archive.
   bool OpenBytes(std::string bytes);
   bool IsOpen() const { return archive_ != nullptr; }
@@ -71,6 +75,10 @@ class ZipReader {
   // Releases the archive and the base folder.
   void Close();
 
+  // Why the last failed extraction failed, in words for the installation log (with the system's
+  // error text where a system call failed); empty before any failure.
+  const std::string& Problem() const { return problem_; }
+
  private:
   struct ArchiveCloser {
     void operator()(zip* archive) const;
@@ -82,10 +90,13 @@ class ZipReader {
   // Reads an opened entry to its end into `sink`; non-zero on corrupt data or a stop.
   static int Pump(zip_file* file, std::uint64_t size, const DataSink& sink);
   int ExtractFile(int index, const std::u16string& name);
+  // Records why an extraction failed; returns -1.
+  int Failed(std::string problem);
 
   std::unique_ptr<zip, ArchiveCloser> archive_;
   std::string bytes_;  // the archive held in memory by OpenBytes
   std::string baseFolder_;
   platform::ConfinedFolder base_;  // opened on the first extraction
   std::string writeBuffer_;
+  std::string problem_;
 };

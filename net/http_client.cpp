@@ -1,13 +1,17 @@
 // Downloads into a file and requests answered into memory, over libcurl's easy interface.
 #include "net/http_client.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "install/install.h"
 #include "net/curl_handles.h"
+#include "net/file_sinks.h"
+#include "net/resumable_download.h"
 #include "net/tls_trust.h"
-#include "platform/files.h"
+#include "platform/system_info.h"
+#include "util/install_log.h"
 
 namespace {
 
@@ -20,31 +24,8 @@ struct CurlGlobal {
 };
 const CurlGlobal g_curlGlobal;
 
-// The target of one download; the file is opened when the first body chunk arrives.
-struct FileSink {
-  const std::string* path = nullptr;
-  platform::OutputFile file;
-};
-
-std::size_t WriteToFile(char* chunk, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<FileSink*>(user);
-  if (!sink->file.IsOpen()) {
-    sink->file = platform::OutputFile::Create(*sink->path);
-    if (!sink->file.IsOpen()) {
-      return static_cast<std::size_t>(-1);  // not the chunk size: libcurl fails the transfer
-    }
-  }
-  return sink->file.Write(chunk, size * count);
-}
-
-int ReportDownloadProgress(void*, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-  if (total <= 0 || now <= 0) {
-    return 0;
-  }
-  const int percent =
-      static_cast<int>(static_cast<double>(now) * 100.0 / static_cast<double>(total));
+void ReportPercent(int percent) {
   Install::Instance().OnDownloadProgress(percent);
-  return 0;
 }
 
 std::size_t WriteToBuffer(char* chunk, std::size_t size, std::size_t count, void* user) {
@@ -71,35 +52,36 @@ std::size_t WriteToBuffer(char* chunk, std::size_t size, std::size_t count, void
 namespace HttpClient {
 
 int DownloadFile(const std::string& url, const std::string& path) {
-  CurlEasy handle(curl_easy_init());
-  FileSink sink{&path, {}};
-  CURL* h = handle.get();
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  ApplyRedirectPolicy(h, url);
-  ApplyTrust(h, std::string());
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, 120L);
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 60L);
-  // No limit on the whole transfer, so a slow download of a large package is never cut off; but
-  // a peer that keeps the connection alive and sends nothing for two minutes ends it.
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 120L);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, ReportDownloadProgress);
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  PathSink sink(path);
+  return RunResumableDownload(url, sink, ReportPercent);
+}
 
-  const CURLcode code = curl_easy_perform(h);
-  int result = 0;
-  if (code != CURLE_OK) {
-    std::fprintf(stderr, "curl_easy_perform() failed: %s\n", curl_easy_strerror(code));
-    result = -1;
+int DownloadFile(const std::string& url, platform::OwnedFile& file,
+                 const std::string& expectedSha256) {
+  if (!file.Clear()) {
+    LogLine("download failed: the package file cannot be emptied: " +
+            platform::LastSystemErrorText());
+    return -1;
   }
-  handle.reset();
-  sink.file.Close();
-  return result;
+  HashingOwnedFileSink sink(file);
+  if (RunResumableDownload(url, sink, ReportPercent) != 0) {
+    return -1;
+  }
+  const std::string digest = sink.FinishDigest();
+  if (expectedSha256.empty()) {
+    LogLine("download complete: " + std::to_string(file.Size()) + " bytes, SHA-256 " + digest);
+    return 0;
+  }
+  if (digest != expectedSha256) {
+    LogLine("digest mismatch: the version answer announced SHA-256 " + expectedSha256 +
+            ", the download has " + digest + "; the download counts as failed");
+    std::fprintf(stderr, "download failed: the package's SHA-256 is not the announced one\n");
+    file.Clear();
+    return -1;
+  }
+  LogLine("download complete: " + std::to_string(file.Size()) +
+          " bytes, SHA-256 matches the version answer: " + digest);
+  return 0;
 }
 
 int Post(HttpRequest request) {
@@ -146,11 +128,24 @@ int Post(HttpRequest request) {
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, request.cookieFile.c_str());
   }
 
+  const auto begin = std::chrono::steady_clock::now();
   const CURLcode code = curl_easy_perform(h);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - begin)
+                      .count();
+  long status = 0;
+  curl_off_t bytes = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
+  std::string line = (request.method == "post" || request.method == "POST" ? "POST " : "GET ") +
+                     request.url + ": status " + std::to_string(status) + ", " +
+                     std::to_string(bytes) + " bytes, " + std::to_string(ms) + " ms";
   if (code != CURLE_OK) {
+    line += std::string("; failed: ") + curl_easy_strerror(code);
     std::printf("curl_wasy_perform error = %s", curl_easy_strerror(code));
     std::fflush(stdout);
   }
+  LogLine(line);
   return static_cast<int>(code);
 }
 

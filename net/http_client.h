@@ -5,15 +5,25 @@
 #include <string>
 
 #include "net/http_request.h"
+#include "platform/owned_file.h"
 
 namespace HttpClient {
 
 // Fetches `url` into the file `path` (a Windows path), following redirects, verifying the
-// server's certificate and host name. Reports the percentage received to the installation
-// controller. Returns 0 when the transfer succeeded, whatever the HTTP status, and -1 otherwise
-// (a line naming the failure goes to the standard error stream). The file is created only when
-// the first body byte arrives; on failure whatever arrived stays.
+// server's certificate and host name, and continuing after a broken connection with a guarded
+// range request (at most three times). Reports the percentage received to the installation
+// controller; it never goes backwards. Returns 0 when the whole body arrived with a 2xx status,
+// and -1 otherwise: an error status, a failed transfer (a line naming the failure goes to the
+// standard error stream). The file is created only when the first body byte arrives, and a
+// failed download leaves none (an existing file is left alone when no byte arrived).
 int DownloadFile(const std::string& url, const std::string& path);
+
+// The same into `file`, a file the caller made itself (emptied first), written only through its
+// handle. When `expectedSha256` is not empty (64 lower-case hexadecimal digits), the body must
+// have that digest, taken while it arrives. Returns 0 when the whole body arrived with a 2xx
+// status and the right digest; otherwise -1, and the file is empty again.
+int DownloadFile(const std::string& url, platform::OwnedFile& file,
+                 const std::string& expectedSha256);
 
 // Sends one request (POST with the body when the method is "POST" or "post", else GET) and
 // stores the body of the answer in request.response. Returns libcurl's result code (0 success);

@@ -7,6 +7,7 @@
 #include "app/service_endpoints.h"
 #include "net/extract_between.h"
 #include "net/service_exchange.h"
+#include "util/install_log.h"
 
 namespace {
 
@@ -47,14 +48,41 @@ bool IsDownloadServerUrl(const std::string& url) {
                                      WithoutDefaultPort(Endpoints().downloadHost));
 }
 
-int QueryVersion(std::string& packageUrl, std::string& version) {
+std::string ValidSha256(const std::string& text) {
+  if (text.size() != 64 || !std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+      })) {
+    return "";
+  }
+  std::string lower = text;
+  for (char& c : lower) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return lower;
+}
+
+int QueryVersion(std::string& packageUrl, std::string& version, std::string& packageSha256) {
   const ServiceAnswer answer =
       ExchangeWithService(VersionQueryUrl(), "en=en&myver=0.0.0&sysver=win");
+  const std::string code = ExtractBetween(answer.text, "{\"code\":", ",");
   if (!answer.succeeded) {
+    LogLine("version answer: code " + LogQuote(code) + ", not a success");
     return 1;
   }
   const std::string durl = ExtractBetween(answer.text, "\"durl\":\"", "\"");
+  const std::string sha256 = ExtractBetween(answer.text, "\"sha256\":\"", "\"");
   version = ExtractBetween(answer.text, "\"newver\":\"", "\"");
   packageUrl = IsDownloadServerUrl(durl) ? durl : std::string();
+  packageSha256 = ValidSha256(sha256);
+  LogLine(
+      "version answer: code " + LogQuote(code) + ", durl " + LogQuote(durl) +
+      (packageUrl.empty() ? " (not the download server's https URL: not used)" : "") + ", newver " +
+      LogQuote(version) + ", sha256 " + LogQuote(sha256) +
+      (!sha256.empty() && packageSha256.empty() ? " (not 64 hexadecimal digits: ignored)" : ""));
   return 0;
+}
+
+int QueryVersion(std::string& packageUrl, std::string& version) {
+  std::string ignored;
+  return QueryVersion(packageUrl, version, ignored);
 }

@@ -9,5 +9,13 @@
 // returns 1.
 int QueryVersion(std::string& packageUrl, std::string& version);
 
+// The same, also setting `packageSha256` on success: the answer's "sha256" field in lower case
+// when it is exactly 64 hexadecimal digits, else the empty text (no digest announced; a malformed
+// field is ignored). The answer's fields go to the installation log.
+int QueryVersion(std::string& packageUrl, std::string& version, std::string& packageSha256);
+
+// `text` in lower case when it is exactly 64 hexadecimal digits; else the empty text.
+std::string ValidSha256(const std::string& text);
+
 // True when `url` is https://<host>/... with exactly the download server's host (and port).
 bool IsDownloadServerUrl(const std::string& url);

@@ -3,17 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/product_values.h"
 #include "install/install.h"
+#include "platform/files.h"
+#include "platform/posix/native_path.h"
 #include "platform/registry.h"
+#include "platform/sha256.h"
+#include "tests/install/tree_snapshot.h"
 #include "tests/install/zip_builder.h"
 #include "tests/support/end_report.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/install_checks.h"
 #include "tests/support/services_fixture.h"
 #include "util/pause.h"
+#include "util/random_text.h"
 
 namespace {
 
@@ -67,6 +75,17 @@ class InstallRunTest : public ServicesFixture {
     return std::filesystem::exists(OnDriveC("Apps/Tessaron Pellomar Transfer/" + relative));
   }
   bool TempFolderEmpty() const { return NoPackageBelow(OnDriveC("Users")); }
+  // The installation log of the last run.
+  static std::string LogText() {
+    std::string text;
+    test_support::ReadFile(platform::posix::ToNativePath(Install::Instance().logPath), text);
+    return text;
+  }
+  static std::string Sha256Of(const std::string& bytes) {
+    platform::Sha256 digest;
+    digest.Update(bytes.data(), bytes.size());
+    return digest.FinishHex();
+  }
   std::string EndReport() const { return OnlyEndReport(Services()); }
 
   std::vector<int> stages_;
@@ -191,16 +210,39 @@ TEST_F(InstallRunTest, BothDownloadsFail) {
   EXPECT_TRUE(TempFolderEmpty());
 }
 
-TEST_F(InstallRunTest, PackagesThatDoNotUnpack) {
+TEST_F(InstallRunTest, PackagesThatFailLeaveThePreviousInstallationAsItWas) {
+  const std::string base = OnDriveC("Apps/Tessaron Pellomar Transfer/");
+  for (const char* name : {".license", "set.ini", "hw.db", "Tessaron Pellomar Transfer.exe",
+                           "lib/core.dll", "data/hw.db", "data/cache/deep/x.bin"}) {
+    std::filesystem::create_directories(std::filesystem::path(base + name).parent_path());
+    std::ofstream(base + name) << "previous " << name;
+  }
+  std::filesystem::create_directories(base + "update.zip/inner");  // a kept folder
+  const auto before = test_tree::Snapshot(base);
+
+  constexpr char kRefused[] = "package check refused the package";
+  constexpr char kRolledBack[] = "rollback done";
+  test_zip::Entry badCrc{"zz-last.dll", "corrupt"};
+  badCrc.corruptCrc = true;
+  const std::string package = Package();
   struct Case {
     const char* what;
     std::string body;
+    const char* logged;
   };
   const Case cases[] = {
-      {"not a ZIP archive", "<html>this is no package</html>"},
-      {"no executable", test_zip::BuildZip({{"readme.txt", "only a readme"}})},
+      {"not a ZIP archive", "<html>this is no package</html>", kRefused},
+      {"a cut package", package.substr(0, package.size() * 2 / 3), kRefused},
+      {"no executable", test_zip::BuildZip({{"readme.txt", "only a readme"}}), kRefused},
       {"executable in a sub-folder only",
-       test_zip::BuildZip({{"bin/Tessaron Pellomar Transfer.exe", "x"}})},
+       test_zip::BuildZip({{"bin/Tessaron Pellomar Transfer.exe", "x"}}), kRefused},
+      {"the last entry's CRC is wrong, after the executable was written",
+       test_zip::BuildZip(
+           {{"Tessaron Pellomar Transfer.exe", "new"}, {"lib/core.dll", "new"}, badCrc}),
+       kRolledBack},
+      {"an entry that cannot be written: a kept folder is in the way",
+       test_zip::BuildZip({{"Tessaron Pellomar Transfer.exe", "new"}, {"update.zip", "new"}}),
+       kRolledBack},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,9 +254,139 @@ TEST_F(InstallRunTest, PackagesThatDoNotUnpack) {
     EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, -3}));
     EXPECT_TRUE(IsEndReport(EndReport(), 1, "unzip err")) << EndReport();
     EXPECT_TRUE(TempFolderEmpty()) << "the package file is deleted";
-    EXPECT_FALSE(InTarget("Tessaron Pellomar Transfer.exe"));
+    EXPECT_EQ(test_tree::Snapshot(base), before);
+    EXPECT_FALSE(std::filesystem::exists(OnDriveC("Apps/Tessaron Pellomar Transfer.previous")));
+    EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
   }
   EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "<no key>");
+}
+
+TEST_F(InstallRunTest, DigestOfTheAnsweredPackage) {
+  const std::string package = Package();
+  const std::string fallback = test_zip::BuildZip({
+      {"Tessaron Pellomar Transfer.exe", "#!/bin/sh\necho fallback\n"},
+  });
+  const std::string digest = Sha256Of(package);
+  std::string upper = digest;
+  for (char& c : upper) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  struct Case {
+    const char* what;
+    std::string sha256;
+    bool fallbackUsed;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"digest matches", digest, false, "SHA-256 matches the version answer"},
+      {"digest in capitals matches", upper, false, "SHA-256 matches the version answer"},
+      {"digest does not match: the fallback is downloaded", Sha256Of(fallback), true,
+       "digest mismatch"},
+      {"malformed digest is ignored", digest.substr(1), false, "not 64 hexadecimal digits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stages_.clear();
+    Services().ClearRequests();
+    ASSERT_TRUE(Services().Configure(
+        "/getversion", Rule().Body(R"({"code":0,"durl":")" + DownloadUrl("/p/pkg.zip") +
+                                   R"(","newver":"7.7","sha256":")" + c.sha256 + R"("})")));
+    ASSERT_TRUE(Services().Configure("/p/pkg.zip", Rule().Body(package)));
+    ServeFallback(Rule().Body(fallback));
+    EXPECT_TRUE(Install::Instance().Run(kTarget));
+    EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+    EXPECT_EQ(Services().Requests("/p/pkg.zip").size(), 1u);
+    EXPECT_EQ(Services().Requests(kPackageUrlPath).size(), c.fallbackUsed ? 1u : 0u);
+    std::ifstream exe(OnDriveC("Apps/Tessaron Pellomar Transfer/Tessaron Pellomar Transfer.exe"));
+    const std::string text((std::istreambuf_iterator<char>(exe)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("fallback") != std::string::npos, c.fallbackUsed) << text;
+    EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
+  }
+}
+
+TEST_F(InstallRunTest, PlantedAndSwappedPackageFilesAreNeverExtracted) {
+  const std::string evil = test_zip::BuildZip({
+      {"Tessaron Pellomar Transfer.exe", "#!/bin/sh\necho evil\n"},
+      {"evil.dll", "evil"},
+  });
+  ASSERT_TRUE(test_support::WriteFile(OnDriveC("victim.txt"), "victim"));
+  const std::string temp = platform::posix::ToNativePath(platform::TempFolder());
+  // Files under every name the run may generate in the next seconds: a package and a link.
+  const auto now = static_cast<std::uint32_t>(std::time(nullptr));
+  for (std::uint32_t second = now; second < now + 10; ++second) {
+    const std::string name = temp + "/" + RandomText(12, second) + ".zip";
+    if (second % 2 == 0) {
+      ASSERT_TRUE(test_support::WriteFile(name, evil));
+    } else {
+      std::filesystem::create_symlink(OnDriveC("victim.txt"), name);
+    }
+  }
+  AnswerVersion(DownloadUrl("/p/pkg.zip"), "7.8");
+  ASSERT_TRUE(Services().Configure("/p/pkg.zip", Rule().Body(Package()).Slow(8192, 2)));
+  // During the download the package file is moved away and another put under its name.
+  bool swapped = false;
+  Install::Instance().progressCallback = [&](int, const std::string&) {
+    if (swapped) {
+      return;
+    }
+    const std::string path = platform::posix::ToNativePath(Install::Instance().packagePath);
+    std::filesystem::rename(path, temp + "/moved-away.zip");
+    swapped = test_support::WriteFile(path, evil);
+  };
+
+  EXPECT_TRUE(Install::Instance().Run(kTarget));
+  EXPECT_TRUE(swapped);
+  EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+  EXPECT_TRUE(InTarget("lib/plugins/one.dll"));
+  EXPECT_FALSE(InTarget("evil.dll"));
+  std::string text;
+  ASSERT_TRUE(test_support::ReadFile(OnDriveC("victim.txt"), text));
+  EXPECT_EQ(text, "victim");
+  ASSERT_TRUE(
+      test_support::ReadFile(platform::posix::ToNativePath(Install::Instance().packagePath), text));
+  EXPECT_EQ(text, evil) << "what took the package's name is not the run's to remove";
+}
+
+TEST_F(InstallRunTest, TheLogTellsWhatHappenedWithoutBodies) {
+  const std::string package = Package();
+  ASSERT_TRUE(Services().Configure(
+      "/getversion", Rule().Body(R"({"code":0,"durl":")" + DownloadUrl("/p/pkg.zip") +
+                                 R"(","newver":"7.9","sha256":")" + Sha256Of(package) + R"("})")));
+  ASSERT_TRUE(Services().Configure("/p/pkg.zip",
+                                   {Rule().Body(package).DropAfter(20000), Rule().Body(package)}));
+  EXPECT_TRUE(Install::Instance().Run(kTarget));
+  const std::string log = LogText();
+  for (const std::string& expected :
+       {std::string("Tessaron setup "), std::string("system: "),
+        "POST https://" + Endpoints().statsHost + "/install_start: status ",
+        std::string("version answer: code \"0\", durl \""), std::string("newver \"7.9\""),
+        "GET " + DownloadUrl("/p/pkg.zip") + ": status 200, 20000 bytes",
+        std::string("resuming from there"), std::string("from byte 20000: status 206"),
+        std::string("SHA-256 matches"), std::string("package check: a ZIP archive of 5 entries"),
+        std::string("stage 1 (Started)"), std::string("stage 10 (Completed)"),
+        std::string("installation complete")}) {
+    EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+  }
+  EXPECT_EQ(log.find("\"msg\""), std::string::npos) << "no report's answer";
+  EXPECT_EQ(log.find("echo product"), std::string::npos) << "no package bytes";
+  // Every line starts with its time: "2025-01-15 12:34:56.789  ".
+  const auto stamped = [](const std::string& line) {
+    const std::string shape = "dddd-dd-dd dd:dd:dd.ddd  ";
+    if (line.size() <= shape.size()) {
+      return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+      if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i]))
+                          : line[i] != shape[i]) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(stamped(line)) << line;
+  }
 }
 
 TEST_F(InstallRunTest, PreviousInstallationKeepsItsFourFiles) {

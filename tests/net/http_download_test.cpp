@@ -1,6 +1,6 @@
 // HttpClient::DownloadFile against the loopback maker services over http and https: bodies with
-// and without a length, progress, empty bodies, error pages, dropped connections, unwritable
-// targets, redirects and certificate checks.
+// and without a length, progress, empty bodies, error statuses, connections that keep breaking,
+// unwritable targets, redirects and certificate checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "net/http_client.h"
 #include "platform/files.h"
 #include "tests/support/services_fixture.h"
+#include "util/pause.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ class DownloadTest : public ServicesFixture {
     Install::Instance().progressCallback = [this](int value, const std::string&) {
       progress_.push_back(value);
     };
+    SetPauseHook([this](int ms) { pauses_.push_back(ms); });
   }
   void TearDown() override {
+    SetPauseHook(nullptr);
     Install::Instance().progressCallback = nullptr;
     ServicesFixture::TearDown();
   }
@@ -52,6 +55,7 @@ class DownloadTest : public ServicesFixture {
   }
 
   std::vector<int> progress_;
+  std::vector<int> pauses_;
 };
 
 TEST_F(DownloadTest, BodyArrivesWithProgressOnlyWhenTheLengthIsKnown) {
@@ -77,7 +81,8 @@ TEST_F(DownloadTest, BodyArrivesWithProgressOnlyWhenTheLengthIsKnown) {
       EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end()));
       EXPECT_GE(progress_.front(), 5);
       EXPECT_EQ(progress_.back(), 85);
-      EXPECT_GT(std::set<int>(progress_.begin(), progress_.end()).size(), 3u);
+      EXPECT_GT(std::set<int>(progress_.begin(), progress_.end()).size(), 3u)
+          << testing::PrintToString(progress_);
     } else {
       EXPECT_TRUE(progress_.empty()) << "progress without a known total";
     }
@@ -98,20 +103,37 @@ TEST_F(DownloadTest, EmptyBodyCreatesNoFileAndLeavesAnExistingOneAlone) {
   EXPECT_TRUE(progress_.empty());
 }
 
-TEST_F(DownloadTest, ErrorPageIsSavedAndCountsAsSuccess) {
+TEST_F(DownloadTest, ErrorStatusesFailAndLeaveNoFile) {
   const std::string page = "<html><body>Not here</body></html>";
-  ASSERT_TRUE(Services().Configure("/missing.zip", Rule().Status(404).Body(page)));
-  EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, "/missing.zip"), kTarget), 0);
-  EXPECT_EQ(Downloaded(), page);
+  struct Case {
+    const char* what;
+    Rule rule;
+  };
+  const Case cases[] = {
+      {"404 with a page", Rule().Status(404).Body(page)},
+      {"500 without a body", Rule().Status(500)},
+      {"503 with a page and no length", Rule().Status(503).Body(page).NoContentLength()},
+      {"a redirect that leads to a 404", Rule().Redirect("/gone.zip")},
+  };
+  ASSERT_TRUE(Services().Configure("/gone.zip", Rule().Status(404).Body(page)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    progress_.clear();
+    ASSERT_TRUE(Services().Configure("/missing.zip", c.rule));
+    EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, "/missing.zip"), kTarget),
+              -1);
+    EXPECT_FALSE(Downloaded().has_value());
+    EXPECT_TRUE(progress_.empty()) << "an error page is no progress";
+    EXPECT_TRUE(pauses_.empty()) << "an error status is not retried";
+  }
 }
 
-TEST_F(DownloadTest, DroppedConnectionKeepsThePartialFile) {
+TEST_F(DownloadTest, ConnectionThatKeepsBreakingLeavesNoFile) {
   const std::string body = Pattern(200000);
-  ASSERT_TRUE(Services().Configure("/cut.zip", Rule().Body(body).DropAfter(70000)));
+  ASSERT_TRUE(Services().Configure("/cut.zip", Rule().Body(body).DropAfter(30000)));
   EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, "/cut.zip"), kTarget), -1);
-  const auto partial = Downloaded();
-  ASSERT_TRUE(partial.has_value());
-  EXPECT_EQ(*partial, body.substr(0, 70000));
+  EXPECT_FALSE(Downloaded().has_value()) << "the partial file never survives";
+  EXPECT_EQ(Services().Requests("/cut.zip").size(), 4u) << "the first try and three more";
 }
 
 TEST_F(DownloadTest, UnwritableTargetFailsWithoutAFile) {

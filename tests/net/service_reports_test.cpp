@@ -65,6 +65,49 @@ TEST_F(ServiceReports, VersionAnswers) {
   }
 }
 
+TEST_F(ServiceReports, VersionAnswerDigest) {
+  const std::string lower = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+  std::string upper = lower;
+  for (char& c : upper) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  struct Case {
+    const char* what;
+    std::string field;  // the "sha256" member, or empty for none
+    std::string digest;
+  };
+  const Case cases[] = {
+      {"lower case", R"("sha256":")" + lower + R"(")", lower},
+      {"upper case, taken in lower case", R"("sha256":")" + upper + R"(")", lower},
+      {"no field", "", ""},
+      {"63 digits: ignored", R"("sha256":")" + lower.substr(1) + R"(")", ""},
+      {"65 digits: ignored", R"("sha256":")" + lower + R"(0")", ""},
+      {"not hexadecimal: ignored", R"("sha256":")" + lower.substr(1) + R"(g")", ""},
+      {"empty: ignored", R"("sha256":"")", ""},
+  };
+  const std::string durl = "https://" + Endpoints().downloadHost + "/p/7.zip";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string answer = R"({"code":0,"durl":")" + durl + R"(","newver":"7.1")" +
+                               (c.field.empty() ? "" : "," + c.field) + "}";
+    ASSERT_TRUE(Services().Configure("/getversion", Rule().Body(answer)));
+    std::string url;
+    std::string version;
+    std::string digest = "before";
+    EXPECT_EQ(QueryVersion(url, version, digest), 0);
+    EXPECT_EQ(url, durl);
+    EXPECT_EQ(version, "7.1");
+    EXPECT_EQ(digest, c.digest);
+  }
+  // A failed query leaves the digest as it was.
+  ASSERT_TRUE(Services().Configure("/getversion", Rule().Body(R"({"code":1,})")));
+  std::string url;
+  std::string version;
+  std::string digest = "before";
+  EXPECT_EQ(QueryVersion(url, version, digest), 1);
+  EXPECT_EQ(digest, "before");
+}
+
 TEST_F(ServiceReports, VersionQueryAgainstNoServer) {
   const int port = Services().Port(Listener::kHttp);
   Services().Stop();

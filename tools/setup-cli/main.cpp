@@ -109,11 +109,14 @@ int main(int argc, char** argv) {
 
   if (installed) {
     std::printf("Installed %s %s\n", kProductName.c_str(), g_productVersion.c_str());
-    return 0;
+  } else {
+    std::fprintf(stderr, "tessaron-setup-cli: installation failed: %s\n",
+                 lastStage == -2 ? "the package could not be downloaded"
+                                 : "the package could not be unpacked (the log says why and "
+                                   "what became of the previous installation)");
   }
-  std::fprintf(stderr, "tessaron-setup-cli: installation failed: %s\n",
-               lastStage == -2 ? "the package could not be downloaded"
-                               : "the package could not be unpacked (the product's executable "
-                                 "is missing afterwards)");
-  return 1;
+  const std::string& log = Install::Instance().logPath;
+  std::printf("Installation log: %s\n",
+              log.empty() ? "none (it could not be written)" : ToTerminal(log).c_str());
+  return installed ? 0 : 1;
 }

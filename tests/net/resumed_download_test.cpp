@@ -1,0 +1,201 @@
+// Downloads that break and continue, against the loopback maker services: range requests guarded
+// by the first answer's validator, servers that ignore ranges or whose body changed, the limit of
+// three retries with growing pauses, and the package download's SHA-256 check, taken while the
+// bytes arrive, across such breaks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "install/install.h"
+#include "net/http_client.h"
+#include "platform/files.h"
+#include "platform/owned_file.h"
+#include "platform/sha256.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/services_fixture.h"
+#include "util/pause.h"
+
+namespace {
+
+constexpr std::size_t kBodySize = 200000;
+constexpr long long kThirty = kBodySize * 3 / 10;
+constexpr long long kTen = kBodySize / 10;
+
+std::string Body() {
+  std::string bytes(kBodySize, '\0');
+  for (std::size_t i = 0; i < kBodySize; ++i) {
+    bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  }
+  return bytes;
+}
+
+std::string Sha256Of(const std::string& bytes) {
+  platform::Sha256 digest;
+  digest.Update(bytes.data(), bytes.size());
+  return digest.FinishHex();
+}
+
+class ResumedDownloadTest : public ServicesFixture {
+ protected:
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    Install::Instance().progressCallback = [this](int value, const std::string&) {
+      progress_.push_back(value);
+    };
+    SetPauseHook([this](int ms) { pauses_.push_back(ms); });
+    ASSERT_TRUE(test_support::WriteFile(BodyPath(), Body()));
+  }
+  void TearDown() override {
+    SetPauseHook(nullptr);
+    Install::Instance().progressCallback = nullptr;
+    ServicesFixture::TearDown();
+  }
+  std::string BodyPath() const { return Services().Folder() + "/package.bin"; }
+  std::string Url() const { return Services().Url(Listener::kHttps, "/pkg.zip"); }
+  void Reset() {
+    progress_.clear();
+    pauses_.clear();
+    Services().ClearRequests();
+  }
+
+  std::vector<int> progress_;
+  std::vector<int> pauses_;
+};
+
+TEST_F(ResumedDownloadTest, BreaksAreBridgedByGuardedRanges) {
+  const Rule full = Rule().BodyFile(BodyPath());
+  const Rule cut = Rule().BodyFile(BodyPath()).DropAfter(kThirty);
+  const Rule cutSooner = Rule().BodyFile(BodyPath()).DropAfter(kTen);
+  struct Case {
+    const char* what;
+    std::vector<Rule> answers;
+    int result;
+    std::vector<int> pauses;
+    // The Range and If-Range headers of each request ("" when absent); "{etag}" and "{date}" are
+    // the first answer's validators.
+    std::vector<std::pair<std::string, std::string>> asked;
+  };
+  const std::string from30 = "bytes=" + std::to_string(kThirty) + "-";
+  const std::string from60 = "bytes=" + std::to_string(2 * kThirty) + "-";
+  const std::string from40 = "bytes=" + std::to_string(kThirty + kTen) + "-";
+  const std::string from50 = "bytes=" + std::to_string(kThirty + 2 * kTen) + "-";
+  const Case cases[] = {
+      {"drop after 30% once", {cut, full}, 0, {1000}, {{"", ""}, {from30, "{etag}"}}},
+      {"drop twice",
+       {cut, cut, full},
+       0,
+       {1000, 2000},
+       {{"", ""}, {from30, "{etag}"}, {from60, "{etag}"}}},
+      {"drop four times",
+       {cut, cutSooner, cutSooner, cutSooner, full},
+       -1,
+       {1000, 2000, 4000},
+       {{"", ""}, {from30, "{etag}"}, {from40, "{etag}"}, {from50, "{etag}"}}},
+      {"server without ranges",
+       {Rule(cut).Ranges(false), Rule(full).Ranges(false)},
+       0,
+       {1000},
+       {{"", ""}, {from30, "{etag}"}}},
+      {"validator changed between tries: start over",
+       {Rule(cut).Validator("changing"), Rule(full).Validator("changing")},
+       0,
+       {1000},
+       {{"", ""}, {from30, "{etag}"}}},
+      {"only a date to guard the range",
+       {Rule(cut).Validator("last_modified"), Rule(full).Validator("last_modified")},
+       0,
+       {1000},
+       {{"", ""}, {from30, "{date}"}}},
+      {"no validator: start over without a range",
+       {Rule(cut).Validator("none"), Rule(full).Validator("none")},
+       0,
+       {1000},
+       {{"", ""}, {"", ""}}},
+      {"broken before any data: no retry", {Rule(cut).DropAfter(0), full}, -1, {}, {{"", ""}}},
+  };
+  const std::string body = Body();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    ASSERT_TRUE(Services().Configure("/pkg.zip", c.answers));
+    platform::DeleteFile("C:\\pkg.zip");
+    EXPECT_EQ(HttpClient::DownloadFile(Url(), "C:\\pkg.zip"), c.result);
+    const std::optional<std::string> stored = platform::ReadWholeFile("C:\\pkg.zip");
+    if (c.result == 0) {
+      ASSERT_TRUE(stored.has_value());
+      EXPECT_TRUE(*stored == body) << stored->size() << " bytes";
+    } else {
+      EXPECT_FALSE(stored.has_value()) << "the partial file never survives a failed download";
+    }
+    EXPECT_EQ(pauses_, c.pauses);
+    EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end())) << "progress went back";
+    if (c.result == 0) {
+      ASSERT_FALSE(progress_.empty());
+      EXPECT_EQ(progress_.back(), 85);
+    }
+
+    const auto requests = Services().Requests("/pkg.zip");
+    ASSERT_EQ(requests.size(), c.asked.size());
+    const auto header = [&](std::size_t i, const char* name) {
+      return requests[i].Header(name).value_or("");
+    };
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(header(i, "Range"), c.asked[i].first);
+      const std::string& guard = c.asked[i].second;
+      const std::string ifRange = header(i, "If-Range");
+      if (guard.empty()) {
+        EXPECT_EQ(ifRange, "");
+      } else if (guard == "{etag}") {
+        EXPECT_EQ(ifRange.substr(0, 1), "\"") << ifRange;
+        EXPECT_EQ(ifRange, header(1, "If-Range")) << "the first answer's ETag guards every try";
+      } else {
+        EXPECT_NE(ifRange.find(" GMT"), std::string::npos) << ifRange;
+      }
+    }
+  }
+}
+
+TEST_F(ResumedDownloadTest, PackageDigestIsCheckedAcrossBreaks) {
+  const std::string body = Body();
+  const std::string good = Sha256Of(body);
+  const std::string other = Sha256Of("something else");
+  const Rule full = Rule().BodyFile(BodyPath());
+  const Rule cut = Rule().BodyFile(BodyPath()).DropAfter(kThirty);
+  struct Case {
+    const char* what;
+    std::vector<Rule> answers;
+    std::string digest;
+    int result;
+  };
+  const Case cases[] = {
+      {"no digest announced", {full}, "", 0},
+      {"digest matches", {full}, good, 0},
+      {"digest matches across a resumed break", {cut, cut, full}, good, 0},
+      {"digest matches after a fresh start",
+       {Rule(cut).Ranges(false), Rule(full).Ranges(false)},
+       good,
+       0},
+      {"digest does not match", {full}, other, -1},
+      {"an error page is refused before its digest counts",
+       {Rule().Status(404).Body(body)},
+       good,
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    ASSERT_TRUE(Services().Configure("/pkg.zip", c.answers));
+    const std::string path = platform::TempFolder() + "package.zip";
+    platform::DeleteFile(path);
+    platform::OwnedFile file = platform::OwnedFile::CreateNew(path);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(HttpClient::DownloadFile(Url(), file, c.digest), c.result);
+    EXPECT_EQ(file.Size(), c.result == 0 ? body.size() : 0u);
+    EXPECT_TRUE(platform::ReadWholeFile(path) == (c.result == 0 ? body : ""));
+    EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end()));
+  }
+}
+
+}  // namespace
