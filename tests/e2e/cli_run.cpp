@@ -35,11 +35,8 @@ std::vector<int> CliResult::Stages() const {
   return stages;
 }
 
-CliResult RunCli(const std::string& program, const std::vector<std::string>& args,
-                 int limitSeconds) {
-  CliResult result;
-  test_support::TempDir dir("tessaron-cli-output");
-  const std::string outputPath = dir.File("output.txt");
+CliProcess::CliProcess(const std::string& program, const std::vector<std::string>& args)
+    : dir_("tessaron-cli-output"), outputPath_(dir_.File("output.txt")) {
   std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -51,33 +48,60 @@ CliResult RunCli(const std::string& program, const std::vector<std::string>& arg
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    pid_ = -1;
+    startFailure_ = "cannot start " + program;
+  }
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    result.output = "cannot start " + program;
+}
+
+CliProcess::~CliProcess() {
+  Kill();
+}
+
+bool CliProcess::Running() const {
+  return pid_ > 0;
+}
+
+void CliProcess::Kill() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+}
+
+CliResult CliProcess::Wait(int limitSeconds) {
+  CliResult result;
+  if (!startFailure_.empty()) {
+    result.output = startFailure_;
     return result;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  while (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      Kill();
       result.output = "(killed after " + std::to_string(limitSeconds) + " s)\n";
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (WIFEXITED(status)) {
+  if (pid_ > 0 && WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   }
-  std::ifstream in(outputPath);
+  pid_ = -1;
+  std::ifstream in(outputPath_);
   std::ostringstream text;
   text << in.rdbuf();
   result.output += text.str();
   return result;
+}
+
+CliResult RunCli(const std::string& program, const std::vector<std::string>& args,
+                 int limitSeconds) {
+  return CliProcess(program, args).Wait(limitSeconds);
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/sha256.h"
+
 namespace test_tree {
 namespace fs = std::filesystem;
 
@@ -42,6 +44,30 @@ std::map<std::string, std::string> Snapshot(const std::string& root, const std::
     result[fs::relative(path, root).string()] = description;
   }
   return result;
+}
+
+std::string DigestListing(const std::string& root) {
+  std::map<std::string, std::string> entries;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const std::string relative = fs::relative(it->path(), root).string();
+    if (it->is_symlink()) {
+      entries[relative] = relative + " -> " + fs::read_symlink(it->path(), error).string();
+    } else if (it->is_directory()) {
+      entries[relative] = relative + "/";
+    } else {
+      const std::string bytes = Content(it->path());
+      platform::Sha256 digest;
+      digest.Update(bytes.data(), bytes.size());
+      entries[relative] = relative + " " + std::to_string(bytes.size()) + " " + digest.FinishHex();
+    }
+  }
+  std::string listing;
+  for (const auto& [path, text] : entries) {
+    listing += text + "\n";
+  }
+  return listing;
 }
 
 std::string Listing(const std::string& root) {
