@@ -8,7 +8,7 @@
 #include "net/download_sink.h"
 #include "platform/files.h"
 #include "platform/owned_file.h"
-#include "platform/sha256.h"
+#include "util/background_sha256.h"
 
 // Writes to `path`, created (or truncated) when the first byte arrives; a download without a
 // body leaves an existing file alone. Discarding removes the file it made.
@@ -30,8 +30,8 @@ class PathSink : public DownloadSink {
   std::uint64_t size_ = 0;
 };
 
-// Appends to an open owned file and keeps the digest of what it holds, so the file is never
-// read a second time to check it.
+// Appends to an open owned file and keeps the digest of what it holds, taken on a thread of its
+// own while the download goes on, so the file is never read a second time to check it.
 class HashingOwnedFileSink : public DownloadSink {
  public:
   explicit HashingOwnedFileSink(platform::OwnedFile& file) : file_(file) {}
@@ -45,5 +45,5 @@ class HashingOwnedFileSink : public DownloadSink {
 
  private:
   platform::OwnedFile& file_;
-  platform::Sha256 digest_;
+  BackgroundSha256 digest_;
 };

@@ -1,5 +1,7 @@
 // Benchmark: deleting a previous installation of 20,000 files in nested folders with
-// CleanTargetFolder against `rm -r` on the same tree, alternating, and printing the ratio.
+// CleanTargetFolder, and the way an installation does it (setting the installation aside before
+// the new one is unpacked, then removing the set-aside copy once the new one is complete),
+// against `rm -r` on the same tree, taking turns, and printing the ratios.
 // Build without sanitizers to measure. Usage: clean_bench [runs] [parent folder of the tree]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "install/package_paths.h"
+#include "install/set_aside_copy.h"
 #include "install/target_preparation.h"
 #include "platform/posix/system_root.h"
 
@@ -86,19 +90,27 @@ int main(int argc, char** argv) {
       platform::posix::SystemRoot() + "/drive_c/Program Files (x86)/Tessaron Pellomar Transfer";
 
   std::vector<double> ours;
+  std::vector<double> setAside;  // moving the installation aside, before extraction
+  std::vector<double> copyGone;  // setting aside, then removing the copy after the installation
   std::vector<double> rm;
   std::vector<double> start;
   bool ok = true;
   for (int run = 0; run < runs && ok; ++run) {
-    // Alternate which contestant goes first, so neither always meets a warmer system.
-    for (int turn = 0; turn < 2 && ok; ++turn) {
-      const bool oursNow = (run + turn) % 2 == 0;
+    // Take turns at going first, so nobody always meets a warmer system.
+    for (int turn = 0; turn < 3 && ok; ++turn) {
+      const int contestant = (run + turn) % 3;
       PlantTree(product);
       const Clock::time_point begin = Clock::now();
-      if (oursNow) {
+      if (contestant == 0) {
         CleanTargetFolder(kProductFolder, true);
         ours.push_back(Seconds(begin));
         std::filesystem::remove_all(product);  // the folders, which it keeps
+      } else if (contestant == 1) {
+        SetAsideCopy copy(kProductFolder);
+        ok = copy.Make(PackagePaths());
+        setAside.push_back(Seconds(begin));
+        ok = ok && copy.MarkComplete() && copy.Remove();
+        copyGone.push_back(Seconds(begin));
       } else {
         ok = Run({"rm", "-r", "--", product});
         rm.push_back(Seconds(begin));
@@ -110,20 +122,28 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(root);
   if (!ok || ours.empty() || rm.empty()) {
-    std::fprintf(stderr, "clean_bench: rm -r failed\n");
+    std::fprintf(stderr, "clean_bench: rm -r or the set-aside failed\n");
     return 1;
   }
-  const double oursMedian = Median(ours);
   const double rmMedian = Median(rm);
   const double startMedian = Median(start);
   std::printf("files deleted per run: %d in %d folders; runs: %d\n",
               kTopFolders * kSubfolders * kFilesPerFolder, kTopFolders * (kSubfolders + 1), runs);
-  std::printf("CleanTargetFolder  median %.1f ms, fastest %.1f ms\n", oursMedian * 1e3,
-              Fastest(ours) * 1e3);
-  std::printf("rm -r              median %.1f ms, fastest %.1f ms (starting a program: %.1f ms)\n",
-              rmMedian * 1e3, Fastest(rm) * 1e3, startMedian * 1e3);
-  std::printf("ratio of the fastest runs: %.3f\n", Fastest(ours) / Fastest(rm));
-  std::printf("ratio ours/rm: %.3f (against rm without its start: %.3f; target <= 1.1)\n",
-              oursMedian / rmMedian, oursMedian / std::max(1e-9, rmMedian - startMedian));
+  std::printf(
+      "rm -r                       median %7.1f ms, fastest %7.1f ms (starting a program: "
+      "%.1f ms)\n",
+      rmMedian * 1e3, Fastest(rm) * 1e3, startMedian * 1e3);
+  for (const auto& [name, times] :
+       {std::pair<const char*, const std::vector<double>*>{"CleanTargetFolder", &ours},
+        {"set aside", &setAside},
+        {"set aside + copy removed", &copyGone}}) {
+    const double median = Median(*times);
+    std::printf(
+        "%-27s median %7.1f ms, fastest %7.1f ms; ratio to rm -r %.3f (fastest %.3f, "
+        "against rm -r without its start %.3f)\n",
+        name, median * 1e3, Fastest(*times) * 1e3, median / rmMedian, Fastest(*times) / Fastest(rm),
+        median / std::max(1e-9, rmMedian - startMedian));
+  }
+  std::printf("target: CleanTargetFolder and set aside + copy removed <= 1.1 times rm -r\n");
   return 0;
 }

@@ -51,13 +51,13 @@ def _if_range_matches(value, etag, last_modified):
 def wanted_range(headers, size, etag, last_modified):
     """The part of a body of `size` bytes that the request asks for: None for the whole body,
     (start, end) with end exclusive for one satisfiable range, or "unsatisfiable"."""
-    spec = headers.get("Range")
-    if spec is None:
+    asked = headers.get("Range")
+    if asked is None:
         return None
     if_range = headers.get("If-Range")
     if if_range is not None and not _if_range_matches(if_range, etag, last_modified):
         return None  # the body changed since the client's first part: send it whole
-    unit, _, ranges = spec.strip().partition("=")
+    unit, _, ranges = asked.strip().partition("=")
     if unit.strip().lower() != "bytes" or "," in ranges:
         return None  # other units and several ranges are not served: the whole body
     first, dash, last = ranges.strip().partition("-")

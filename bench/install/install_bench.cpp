@@ -1,0 +1,221 @@
+// Benchmark: the whole installation of a product package of about 100 MB from the loopback maker
+// services over https. Install::Run with the announced SHA-256 (checked while downloading) and
+// the package check, the same run without a digest, the package check alone, and the `curl`
+// command followed by `unzip`, alternating; prints the medians, the cost that the digest and the
+// check add to a run, and the ratio to curl + unzip. The fixed pauses of a run (the registration's
+// 500 ms) are not made. Build without sanitizers to measure.
+//
+//   install_bench [--size-mb N] [--runs N]
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/product_values.h"
+#include "app/service_endpoints.h"
+#include "install/install.h"
+#include "install/package_check.h"
+#include "platform/posix/system_root.h"
+#include "platform/sha256.h"
+#include "tests/support/maker_services.h"
+#include "util/pause.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using test_support::Listener;
+using test_support::Rule;
+
+constexpr char kTarget[] = "C:\\Program Files (x86)\\Tessaron Pellomar Transfer";
+constexpr char kPackageCopy[] = "C:\\bench\\package.zip";
+
+bool Run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& arg : args) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    return false;
+  }
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string FileSha256(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  platform::Sha256 digest;
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    digest.Update(block.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  return digest.FinishHex();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double Fastest(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int sizeMb = 100;
+  int runs = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--size-mb") == 0) {
+      sizeMb = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--runs") == 0) {
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+  }
+  test_support::MakerServices services;
+  const std::string root = services.Folder() + "/root";
+  setenv("TESSARON_SYSTEM_ROOT", root.c_str(), 1);
+  platform::posix::ResetSystemRootForTesting();
+  const std::string product =
+      platform::posix::SystemRoot() + "/drive_c/Program Files (x86)/Tessaron Pellomar Transfer";
+  const std::string package = services.Folder() + "/package.zip";
+  const std::string script =
+      std::string(TESSARON_SOURCE_DIR) + "/tools/maker-services/make_sample_package.py";
+  // Half of the sample's content is incompressible: twice the size in content makes a package
+  // of about the size asked for.
+  if (!Run({"python3", script, "--out", package, "--size-mb", std::to_string(2 * sizeMb)}) ||
+      !services.Start()) {
+    std::fprintf(stderr, "install bench: cannot make the package or start the services: %s\n",
+                 services.Error().c_str());
+    return 1;
+  }
+  std::printf(
+      "install bench: a package of %.1f MB over loopback https, %d runs each, taking "
+      "turns\n",
+      static_cast<double>(fs::file_size(package)) / (1024.0 * 1024.0), runs);
+  fs::create_directories(root + "/drive_c/bench");
+  fs::copy_file(package, root + "/drive_c/bench/package.zip");
+  const std::string url = services.Url(Listener::kHttps, "/products/p.zip");
+  const std::string digest = FileSha256(package);
+  services.Configure("/products/p.zip", Rule().BodyFile(package));
+  for (const char* report : {"/install_start", "/install_end"}) {
+    services.Configure(report, Rule().Body(R"({"code":0,"msg":"ok"})"));
+  }
+  Endpoints().versionHost = services.HostPort(Listener::kHttp);
+  Endpoints().downloadHost = services.HostPort(Listener::kHttps);
+  Endpoints().statsHost = services.HostPort(Listener::kHttps);
+  Endpoints().webHost = services.HostPort(Listener::kHttps);
+  Endpoints().extraCaBundle = services.CaBundlePath();
+  SetPauseHook([](int) {});
+  g_installBaseDir = "C:\\Program Files (x86)";
+
+  const auto answer = [&](bool withDigest) {
+    services.Configure("/getversion",
+                       Rule().Body(R"({"code":0,"durl":")" + url + R"(","newver":"9.0")" +
+                                   (withDigest ? R"(,"sha256":")" + digest + "\"" : "") + "}"));
+  };
+  const std::string curlOut = services.Folder() + "/curl.zip";
+  const std::string unzipped = services.Folder() + "/unzipped";
+  struct Contestant {
+    const char* name;
+    std::function<bool()> run;
+    std::vector<double> seconds;
+  };
+  std::vector<Contestant> contestants = {
+      {"Install::Run, digest and check",
+       [&] {
+         answer(true);
+         return Install::Instance().Run(kTarget);
+       },
+       {}},
+      {"Install::Run, no digest",
+       [&] {
+         answer(false);
+         return Install::Instance().Run(kTarget);
+       },
+       {}},
+      {"curl + unzip",
+       [&] {
+         return Run({"curl", "-s", "-f", "--cacert", services.CaBundlePath(), "-o", curlOut,
+                     url}) &&
+                Run({"unzip", "-q", "-o", curlOut, "-d", unzipped});
+       },
+       {}},
+  };
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t turn = 0; turn < contestants.size(); ++turn) {
+      // Rotate who goes first, so no contestant always meets a warmer system.
+      Contestant& contestant =
+          contestants[(turn + static_cast<std::size_t>(run)) % contestants.size()];
+      fs::remove_all(product);
+      fs::remove_all(unzipped);
+      fs::remove(curlOut);
+      const auto start = Clock::now();
+      if (!contestant.run()) {
+        std::fprintf(stderr, "install bench: %s failed\n", contestant.name);
+        return 1;
+      }
+      contestant.seconds.push_back(SecondsSince(start));
+      std::printf("run %d  %-32s %7.3f s\n", run + 1, contestant.name, contestant.seconds.back());
+    }
+  }
+  std::vector<double> check;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = Clock::now();
+    if (!CheckPackage(platform::InputFile::Open(kPackageCopy)).usable) {
+      std::fprintf(stderr, "install bench: the package check refused the package\n");
+      return 1;
+    }
+    check.push_back(SecondsSince(start));
+  }
+
+  // Other programs on the machine slow some runs down: the fastest run of each, and the median
+  // of the differences within one round, are steadier than plain medians.
+  const auto& with = contestants[0].seconds;
+  const auto& noDigest = contestants[1].seconds;
+  std::vector<double> differences;
+  for (std::size_t i = 0; i < with.size(); ++i) {
+    differences.push_back(with[i] - noDigest[i]);
+  }
+  const double checkOnly = Median(check);
+  const double peer = Median(contestants[2].seconds);
+  std::printf(
+      "medians: with digest and check %.3f s, without a digest %.3f s, the check alone "
+      "%.2f ms, curl + unzip %.3f s\n",
+      Median(with), Median(noDigest), checkOnly * 1e3, peer);
+  std::printf(
+      "fastest: with digest and check %.3f s, without a digest %.3f s, curl + unzip "
+      "%.3f s\n",
+      Fastest(with), Fastest(noDigest), Fastest(contestants[2].seconds));
+  // The run without both is the run without a digest less the check.
+  const double withoutBoth = Median(noDigest) - checkOnly;
+  const double added = Median(differences) + checkOnly;
+  const double addedFastest = Fastest(with) - (Fastest(noDigest) - checkOnly);
+  std::printf(
+      "added by the digest and the check: %.1f ms = %.2f%% of the run without them "
+      "(median of paired differences); fastest runs: %.1f ms = %.2f%% (target <= 5%%)\n",
+      added * 1e3, added / withoutBoth * 100.0, addedFastest * 1e3,
+      addedFastest / (Fastest(noDigest) - checkOnly) * 100.0);
+  std::printf("ratio to curl + unzip: %.3f with digest and check, %.3f without (medians)\n",
+              Median(with) / peer, withoutBoth / peer);
+  return 0;
+}
