@@ -38,8 +38,22 @@ bool ClearAdded(FolderListing& folder, const std::string& key, const SetAsideJou
   return all;
 }
 
+// Removes the entry of the product folder that has the name of `moved` (written there after the
+// set-aside began: the folder check of a later run, say), so the set-aside entry can go back.
+bool FreeName(const FolderListing& product, const FolderEntry& moved) {
+  FolderListing listing = product.Reopen();
+  FolderEntry entry;
+  while (listing.Next(entry)) {
+    if (entry.ExactName() == moved.ExactName()) {
+      return RemoveEntry(listing, entry);
+    }
+  }
+  return false;
+}
+
 // Moves every entry of the copy's folder `copy` back into `product`; the folders that stayed in
-// the product folder are only mirrors in the copy, gone through.
+// the product folder are only mirrors in the copy, gone through. The set-aside entry is the
+// previous installation's: whatever took its name in the meantime gives way.
 bool MoveBack(FolderListing& copy, const FolderListing& product, const std::string& key,
               const SetAsideJournal& journal, std::size_t& returned) {
   bool all = true;
@@ -54,7 +68,8 @@ bool MoveBack(FolderListing& copy, const FolderListing& product, const std::stri
       const FolderListing place = product.MakeSubfolder(entry);
       all = mirror.IsOpen() && place.IsOpen() &&
             MoveBack(mirror, place, entryKey, journal, returned) && all;
-    } else if (copy.MoveEntry(entry, product)) {
+    } else if (copy.MoveEntry(entry, product) ||
+               (FreeName(product, entry) && copy.MoveEntry(entry, product))) {
       ++returned;
     } else {
       LogLine("\"" + entry.Name() + "\" cannot be moved back: " + platform::LastSystemErrorText());

@@ -61,6 +61,9 @@ class FolderListing {
   static FolderListing Open(const std::string& folder);
 
   bool IsOpen() const;
+  // A new listing of the same folder, from its first entry (the folder it names even if renamed).
+  // Not open when it cannot be read.
+  FolderListing Reopen() const;
 
   // Reads the next entry into `entry`; false at the end of the folder or when it cannot be read.
   bool Next(FolderEntry& entry);

@@ -3,8 +3,6 @@
 // the new one is unpacked, then removing the set-aside copy once the new one is complete),
 // against `rm -r` on the same tree, taking turns, and printing the ratios.
 // Build without sanitizers to measure. Usage: clean_bench [runs] [parent folder of the tree]
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,16 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/install/bench_tools.h"
 #include "install/package_paths.h"
 #include "install/set_aside_copy.h"
 #include "install/target_preparation.h"
 #include "platform/posix/system_root.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench::Clock;
 
 constexpr int kTopFolders = 20;
 constexpr int kSubfolders = 10;
@@ -45,34 +42,6 @@ void PlantTree(const std::string& root) {
     }
   }
   ::sync();  // both contestants start from written-back files
-}
-
-double Seconds(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Runs a program and waits for it; the time includes starting it, as a peer's use would.
-bool Run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& arg : args) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    return false;
-  }
-  int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Fastest(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
 }
 
 }  // namespace
@@ -103,45 +72,46 @@ int main(int argc, char** argv) {
       const Clock::time_point begin = Clock::now();
       if (contestant == 0) {
         CleanTargetFolder(kProductFolder, true);
-        ours.push_back(Seconds(begin));
+        ours.push_back(bench::SecondsSince(begin));
         std::filesystem::remove_all(product);  // the folders, which it keeps
       } else if (contestant == 1) {
         SetAsideCopy copy(kProductFolder);
         ok = copy.Make(PackagePaths());
-        setAside.push_back(Seconds(begin));
+        setAside.push_back(bench::SecondsSince(begin));
         ok = ok && copy.MarkComplete() && copy.Remove();
-        copyGone.push_back(Seconds(begin));
+        copyGone.push_back(bench::SecondsSince(begin));
       } else {
-        ok = Run({"rm", "-r", "--", product});
-        rm.push_back(Seconds(begin));
+        ok = bench::RunProgram({"rm", "-r", "--", product});
+        rm.push_back(bench::SecondsSince(begin));
       }
     }
     const Clock::time_point begin = Clock::now();
-    ok = ok && Run({"true"});
-    start.push_back(Seconds(begin));
+    ok = ok && bench::RunProgram({"true"});
+    start.push_back(bench::SecondsSince(begin));
   }
   std::filesystem::remove_all(root);
   if (!ok || ours.empty() || rm.empty()) {
     std::fprintf(stderr, "clean_bench: rm -r or the set-aside failed\n");
     return 1;
   }
-  const double rmMedian = Median(rm);
-  const double startMedian = Median(start);
+  const double rmMedian = bench::Median(rm);
+  const double startMedian = bench::Median(start);
   std::printf("files deleted per run: %d in %d folders; runs: %d\n",
               kTopFolders * kSubfolders * kFilesPerFolder, kTopFolders * (kSubfolders + 1), runs);
   std::printf(
       "rm -r                       median %7.1f ms, fastest %7.1f ms (starting a program: "
       "%.1f ms)\n",
-      rmMedian * 1e3, Fastest(rm) * 1e3, startMedian * 1e3);
+      rmMedian * 1e3, bench::Fastest(rm) * 1e3, startMedian * 1e3);
   for (const auto& [name, times] :
        {std::pair<const char*, const std::vector<double>*>{"CleanTargetFolder", &ours},
         {"set aside", &setAside},
         {"set aside + copy removed", &copyGone}}) {
-    const double median = Median(*times);
+    const double median = bench::Median(*times);
     std::printf(
         "%-27s median %7.1f ms, fastest %7.1f ms; ratio to rm -r %.3f (fastest %.3f, "
         "against rm -r without its start %.3f)\n",
-        name, median * 1e3, Fastest(*times) * 1e3, median / rmMedian, Fastest(*times) / Fastest(rm),
+        name, median * 1e3, bench::Fastest(*times) * 1e3, median / rmMedian,
+        bench::Fastest(*times) / bench::Fastest(rm),
         median / std::max(1e-9, rmMedian - startMedian));
   }
   std::printf("target: CleanTargetFolder and set aside + copy removed <= 1.1 times rm -r\n");

@@ -6,8 +6,6 @@
 // 500 ms) are not made. Build without sanitizers to measure.
 //
 //   install_bench [--size-mb N] [--runs N]
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +20,7 @@
 
 #include "app/product_values.h"
 #include "app/service_endpoints.h"
+#include "bench/install/bench_tools.h"
 #include "install/install.h"
 #include "install/package_check.h"
 #include "platform/posix/system_root.h"
@@ -29,31 +28,15 @@
 #include "tests/support/maker_services.h"
 #include "util/pause.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = bench::Clock;
 using test_support::Listener;
 using test_support::Rule;
 
 constexpr char kTarget[] = "C:\\Program Files (x86)\\Tessaron Pellomar Transfer";
 constexpr char kPackageCopy[] = "C:\\bench\\package.zip";
-
-bool Run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& arg : args) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    return false;
-  }
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string FileSha256(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,20 +46,6 @@ std::string FileSha256(const std::string& path) {
     digest.Update(block.data(), static_cast<std::size_t>(in.gcount()));
   }
   return digest.FinishHex();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-double Fastest(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 }  // namespace
@@ -102,7 +71,8 @@ int main(int argc, char** argv) {
       std::string(TESSARON_SOURCE_DIR) + "/tools/maker-services/make_sample_package.py";
   // Half of the sample's content is incompressible: twice the size in content makes a package
   // of about the size asked for.
-  if (!Run({"python3", script, "--out", package, "--size-mb", std::to_string(2 * sizeMb)}) ||
+  if (!bench::RunProgram(
+          {"python3", script, "--out", package, "--size-mb", std::to_string(2 * sizeMb)}) ||
       !services.Start()) {
     std::fprintf(stderr, "install bench: cannot make the package or start the services: %s\n",
                  services.Error().c_str());
@@ -155,9 +125,9 @@ int main(int argc, char** argv) {
        {}},
       {"curl + unzip",
        [&] {
-         return Run({"curl", "-s", "-f", "--cacert", services.CaBundlePath(), "-o", curlOut,
-                     url}) &&
-                Run({"unzip", "-q", "-o", curlOut, "-d", unzipped});
+         return bench::RunProgram({"curl", "-s", "-f", "--cacert", services.CaBundlePath(), "-o",
+                                   curlOut, url}) &&
+                bench::RunProgram({"unzip", "-q", "-o", curlOut, "-d", unzipped});
        },
        {}},
   };
@@ -174,7 +144,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "install bench: %s failed\n", contestant.name);
         return 1;
       }
-      contestant.seconds.push_back(SecondsSince(start));
+      contestant.seconds.push_back(bench::SecondsSince(start));
       std::printf("run %d  %-32s %7.3f s\n", run + 1, contestant.name, contestant.seconds.back());
     }
   }
@@ -185,7 +155,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "install bench: the package check refused the package\n");
       return 1;
     }
-    check.push_back(SecondsSince(start));
+    check.push_back(bench::SecondsSince(start));
   }
 
   // Other programs on the machine slow some runs down: the fastest run of each, and the median
@@ -196,26 +166,26 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < with.size(); ++i) {
     differences.push_back(with[i] - noDigest[i]);
   }
-  const double checkOnly = Median(check);
-  const double peer = Median(contestants[2].seconds);
+  const double checkOnly = bench::Median(check);
+  const double peer = bench::Median(contestants[2].seconds);
   std::printf(
       "medians: with digest and check %.3f s, without a digest %.3f s, the check alone "
       "%.2f ms, curl + unzip %.3f s\n",
-      Median(with), Median(noDigest), checkOnly * 1e3, peer);
+      bench::Median(with), bench::Median(noDigest), checkOnly * 1e3, peer);
   std::printf(
       "fastest: with digest and check %.3f s, without a digest %.3f s, curl + unzip "
       "%.3f s\n",
-      Fastest(with), Fastest(noDigest), Fastest(contestants[2].seconds));
+      bench::Fastest(with), bench::Fastest(noDigest), bench::Fastest(contestants[2].seconds));
   // The run without both is the run without a digest less the check.
-  const double withoutBoth = Median(noDigest) - checkOnly;
-  const double added = Median(differences) + checkOnly;
-  const double addedFastest = Fastest(with) - (Fastest(noDigest) - checkOnly);
+  const double withoutBoth = bench::Median(noDigest) - checkOnly;
+  const double added = bench::Median(differences) + checkOnly;
+  const double addedFastest = bench::Fastest(with) - (bench::Fastest(noDigest) - checkOnly);
   std::printf(
       "added by the digest and the check: %.1f ms = %.2f%% of the run without them "
       "(median of paired differences); fastest runs: %.1f ms = %.2f%% (target <= 5%%)\n",
       added * 1e3, added / withoutBoth * 100.0, addedFastest * 1e3,
-      addedFastest / (Fastest(noDigest) - checkOnly) * 100.0);
+      addedFastest / (bench::Fastest(noDigest) - checkOnly) * 100.0);
   std::printf("ratio to curl + unzip: %.3f with digest and check, %.3f without (medians)\n",
-              Median(with) / peer, withoutBoth / peer);
+              bench::Median(with) / peer, withoutBoth / peer);
   return 0;
 }

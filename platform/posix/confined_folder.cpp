@@ -12,6 +12,7 @@
 
 #include "platform/posix/native_path.h"
 #include "platform/posix/unique_fd.h"
+#include "platform/posix/write_all.h"
 
 namespace platform {
 namespace {
@@ -143,19 +144,7 @@ bool ConfinedFile::Write(const void* data, std::size_t size) {
   if (state_ == nullptr || (data == nullptr && size > 0)) {
     return false;
   }
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(state_->fd.Get(), bytes, size);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return posix::WriteAll(state_->fd.Get(), data, size) == size;
 }
 
 bool ConfinedFile::Commit() {

@@ -87,6 +87,19 @@ bool FolderListing::IsOpen() const {
   return state_ != nullptr;
 }
 
+FolderListing FolderListing::Reopen() const {
+  if (!state_) {
+    return {};
+  }
+  posix::UniqueFd fd(::openat(state_->Fd(), ".", kOpenFlags));
+  DIR* dir = fd.IsValid() ? ::fdopendir(fd.Get()) : nullptr;
+  if (dir == nullptr) {
+    return {};
+  }
+  fd.Release();
+  return FolderListing(std::make_unique<State>(dir));
+}
+
 bool FolderListing::Next(FolderEntry& entry) {
   if (!state_) {
     return false;

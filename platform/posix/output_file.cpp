@@ -2,11 +2,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "platform/files.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/write_all.h"
 
 namespace platform {
 
@@ -37,19 +37,7 @@ std::size_t OutputFile::Write(const void* data, std::size_t size) {
   if (!IsOpen() || data == nullptr) {
     return 0;
   }
-  const auto* bytes = static_cast<const char*>(data);
-  std::size_t written = 0;
-  while (written < size) {
-    const ssize_t n = ::write(static_cast<int>(handle_), bytes + written, size - written);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return written;
+  return posix::WriteAll(static_cast<int>(handle_), data, size);
 }
 
 bool OutputFile::Close() {

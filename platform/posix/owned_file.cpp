@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/posix/native_path.h"
+#include "platform/posix/write_all.h"
 
 namespace platform {
 
@@ -54,20 +55,9 @@ bool OwnedFile::Append(const void* data, std::size_t size) {
   if (!IsOpen() || (data == nullptr && size > 0)) {
     return false;
   }
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(static_cast<int>(handle_), bytes, size);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-    size_ += static_cast<std::uint64_t>(n);
-  }
-  return true;
+  const std::size_t written = posix::WriteAll(static_cast<int>(handle_), data, size);
+  size_ += written;
+  return written == size;
 }
 
 bool OwnedFile::Clear() {

@@ -182,6 +182,13 @@ TEST_F(SetAsideCopyTest, TheNextRunFinishesWhatAKilledRunLeft) {
          fs::rename(copy_ + "/files/lib", product_ + "/lib");  // not moved yet
        },
        SetAsideCopy::Recovery::kPutBack, true},
+      {"while entries were moved aside, and something took a moved name since",
+       [&] {
+         make();
+         fs::remove(copy_ + "/moved");
+         Write("old.exe", "written after the kill");
+       },
+       SetAsideCopy::Recovery::kPutBack, true},
       {"early in the extraction",
        [&] {
          make();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/sha256.h"
@@ -46,22 +47,18 @@ std::map<std::string, std::string> Snapshot(const std::string& root, const std::
   return result;
 }
 
-std::string DigestListing(const std::string& root) {
+namespace {
+
+// One line per entry below `root` (links not followed), sorted by path, as `describe` words it.
+std::string SortedLines(
+    const std::string& root,
+    const std::function<std::string(const fs::directory_entry&, const std::string&)>& describe) {
   std::map<std::string, std::string> entries;
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(root, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     const std::string relative = fs::relative(it->path(), root).string();
-    if (it->is_symlink()) {
-      entries[relative] = relative + " -> " + fs::read_symlink(it->path(), error).string();
-    } else if (it->is_directory()) {
-      entries[relative] = relative + "/";
-    } else {
-      const std::string bytes = Content(it->path());
-      platform::Sha256 digest;
-      digest.Update(bytes.data(), bytes.size());
-      entries[relative] = relative + " " + std::to_string(bytes.size()) + " " + digest.FinishHex();
-    }
+    entries[relative] = describe(*it, relative);
   }
   std::string listing;
   for (const auto& [path, text] : entries) {
@@ -70,27 +67,38 @@ std::string DigestListing(const std::string& root) {
   return listing;
 }
 
-std::string Listing(const std::string& root) {
-  std::map<std::string, std::string> entries;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    const std::string relative = fs::relative(it->path(), root).string();
-    if (it->is_symlink()) {
-      entries[relative] = relative + "->" + fs::read_symlink(it->path(), error).string();
-    } else if (it->is_directory()) {
-      entries[relative] = relative + "/";
-    } else if (it->is_regular_file()) {
-      entries[relative] = relative + "=" + Content(it->path());
-    } else {
-      entries[relative] = relative + " (special)";
+}  // namespace
+
+std::string DigestListing(const std::string& root) {
+  return SortedLines(root, [](const fs::directory_entry& entry, const std::string& relative) {
+    std::error_code error;
+    if (entry.is_symlink()) {
+      return relative + " -> " + fs::read_symlink(entry.path(), error).string();
     }
-  }
-  std::string listing;
-  for (const auto& [path, text] : entries) {
-    listing += text + "\n";
-  }
-  return listing;
+    if (entry.is_directory()) {
+      return relative + "/";
+    }
+    const std::string bytes = Content(entry.path());
+    platform::Sha256 digest;
+    digest.Update(bytes.data(), bytes.size());
+    return relative + " " + std::to_string(bytes.size()) + " " + digest.FinishHex();
+  });
+}
+
+std::string Listing(const std::string& root) {
+  return SortedLines(root, [](const fs::directory_entry& entry, const std::string& relative) {
+    std::error_code error;
+    if (entry.is_symlink()) {
+      return relative + "->" + fs::read_symlink(entry.path(), error).string();
+    }
+    if (entry.is_directory()) {
+      return relative + "/";
+    }
+    if (entry.is_regular_file()) {
+      return relative + "=" + Content(entry.path());
+    }
+    return relative + " (special)";
+  });
 }
 
 }  // namespace test_tree

@@ -9,11 +9,9 @@
 #include <set>
 #include <sstream>
 
-#include "install/install.h"
 #include "net/http_client.h"
 #include "platform/files.h"
-#include "tests/support/services_fixture.h"
-#include "util/pause.h"
+#include "tests/net/download_fixture.h"
 
 namespace {
 
@@ -25,21 +23,8 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
-class DownloadTest : public ServicesFixture {
+class DownloadTest : public DownloadFixture {
  protected:
-  void SetUp() override {
-    ServicesFixture::SetUp();
-    Install::Instance().progressCallback = [this](int value, const std::string&) {
-      progress_.push_back(value);
-    };
-    SetPauseHook([this](int ms) { pauses_.push_back(ms); });
-  }
-  void TearDown() override {
-    SetPauseHook(nullptr);
-    Install::Instance().progressCallback = nullptr;
-    ServicesFixture::TearDown();
-  }
-
   // The download target, as a Windows path and as the native file behind it.
   static constexpr char kTarget[] = "C:\\Users\\Public\\package.zip";
   std::string NativeTarget() const { return OnDriveC("Users/Public/package.zip"); }
@@ -53,9 +38,6 @@ class DownloadTest : public ServicesFixture {
     bytes << in.rdbuf();
     return bytes.str();
   }
-
-  std::vector<int> progress_;
-  std::vector<int> pauses_;
 };
 
 TEST_F(DownloadTest, BodyArrivesWithProgressOnlyWhenTheLengthIsKnown) {

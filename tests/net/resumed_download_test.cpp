@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "install/install.h"
 #include "net/http_client.h"
 #include "platform/files.h"
 #include "platform/owned_file.h"
 #include "platform/sha256.h"
+#include "tests/net/download_fixture.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/services_fixture.h"
-#include "util/pause.h"
 
 namespace {
 
@@ -36,20 +34,11 @@ std::string Sha256Of(const std::string& bytes) {
   return digest.FinishHex();
 }
 
-class ResumedDownloadTest : public ServicesFixture {
+class ResumedDownloadTest : public DownloadFixture {
  protected:
   void SetUp() override {
-    ServicesFixture::SetUp();
-    Install::Instance().progressCallback = [this](int value, const std::string&) {
-      progress_.push_back(value);
-    };
-    SetPauseHook([this](int ms) { pauses_.push_back(ms); });
+    DownloadFixture::SetUp();
     ASSERT_TRUE(test_support::WriteFile(BodyPath(), Body()));
-  }
-  void TearDown() override {
-    SetPauseHook(nullptr);
-    Install::Instance().progressCallback = nullptr;
-    ServicesFixture::TearDown();
   }
   std::string BodyPath() const { return Services().Folder() + "/package.bin"; }
   std::string Url() const { return Services().Url(Listener::kHttps, "/pkg.zip"); }
@@ -58,9 +47,6 @@ class ResumedDownloadTest : public ServicesFixture {
     pauses_.clear();
     Services().ClearRequests();
   }
-
-  std::vector<int> progress_;
-  std::vector<int> pauses_;
 };
 
 TEST_F(ResumedDownloadTest, BreaksAreBridgedByGuardedRanges) {
