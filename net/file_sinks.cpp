@@ -36,17 +36,30 @@ void PathSink::Discard() {
   size_ = 0;
 }
 
-bool HashingOwnedFileSink::Write(const char* data, std::size_t size) {
-  digest_.Update(data, size);
+OwnedFileSink::OwnedFileSink(platform::OwnedFile& file, bool takeDigest)
+    : file_(file), digest_(takeDigest ? std::make_unique<platform::Sha256>() : nullptr) {}
+
+bool OwnedFileSink::Write(const char* data, std::size_t size) {
+  if (digest_) {
+    digest_->Update(data, size);
+  }
   return file_.Append(data, size);
 }
 
-bool HashingOwnedFileSink::StartOver() {
-  digest_.Reset();
+bool OwnedFileSink::StartOver() {
+  if (digest_) {
+    digest_->Reset();
+  }
   return file_.Clear();
 }
 
-void HashingOwnedFileSink::Discard() {
-  digest_.Reset();
+void OwnedFileSink::Discard() {
+  if (digest_) {
+    digest_->Reset();
+  }
   file_.Clear();
+}
+
+std::string OwnedFileSink::FinishDigest() {
+  return digest_ ? digest_->FinishHex() : std::string();
 }

@@ -3,12 +3,13 @@
 // SHA-256 of the bytes taken as they are written.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "net/download_sink.h"
 #include "platform/files.h"
 #include "platform/owned_file.h"
-#include "util/background_sha256.h"
+#include "platform/sha256.h"
 
 // Writes to `path`, created (or truncated) when the first byte arrives; a download without a
 // body leaves an existing file alone. Discarding removes the file it made.
@@ -30,20 +31,21 @@ class PathSink : public DownloadSink {
   std::uint64_t size_ = 0;
 };
 
-// Appends to an open owned file and keeps the digest of what it holds, taken on a thread of its
-// own while the download goes on, so the file is never read a second time to check it.
-class HashingOwnedFileSink : public DownloadSink {
+// Appends to an open owned file and, when asked, keeps the digest of what it holds, taken as the
+// bytes arrive, so the file is never read a second time to check it.
+class OwnedFileSink : public DownloadSink {
  public:
-  explicit HashingOwnedFileSink(platform::OwnedFile& file) : file_(file) {}
+  OwnedFileSink(platform::OwnedFile& file, bool takeDigest);
 
   bool Write(const char* data, std::size_t size) override;
   bool StartOver() override;
   void Discard() override;
   std::uint64_t Size() const override { return file_.Size(); }
-  // The SHA-256 of everything the file holds (64 lower-case hexadecimal digits); call once.
-  std::string FinishDigest() { return digest_.FinishHex(); }
+  // The SHA-256 of everything the file holds (64 lower-case hexadecimal digits); empty when no
+  // digest was asked for. Call once.
+  std::string FinishDigest();
 
  private:
   platform::OwnedFile& file_;
-  BackgroundSha256 digest_;
+  std::unique_ptr<platform::Sha256> digest_;  // null: no digest asked for
 };

@@ -63,13 +63,13 @@ int DownloadFile(const std::string& url, platform::OwnedFile& file,
             platform::LastSystemErrorText());
     return -1;
   }
-  HashingOwnedFileSink sink(file);
+  OwnedFileSink sink(file, !expectedSha256.empty());
   if (RunResumableDownload(url, sink, ReportPercent) != 0) {
     return -1;
   }
   const std::string digest = sink.FinishDigest();
   if (expectedSha256.empty()) {
-    LogLine("download complete: " + std::to_string(file.Size()) + " bytes, SHA-256 " + digest);
+    LogLine("download complete: " + std::to_string(file.Size()) + " bytes, no digest to check");
     return 0;
   }
   if (digest != expectedSha256) {

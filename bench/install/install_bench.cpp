@@ -1,11 +1,13 @@
 // Benchmark: the whole installation of a product package of about 100 MB from the loopback maker
 // services over https. Install::Run with the announced SHA-256 (checked while downloading) and
 // the package check, the same run without a digest, the package check alone, and the `curl`
-// command followed by `unzip`, alternating; prints the medians, the cost that the digest and the
+// command followed by `unzip`, taking turns; prints the medians, the cost that the digest and the
 // check add to a run, and the ratio to curl + unzip. The fixed pauses of a run (the registration's
-// 500 ms) are not made. Build without sanitizers to measure.
+// 500 ms) are not made. With --mb-per-s the server sends at about that rate, as over a network;
+// without it, as fast as loopback allows (the server then competes with the installer for the
+// processor). Build without sanitizers to measure.
 //
-//   install_bench [--size-mb N] [--runs N]
+//   install_bench [--size-mb N] [--runs N] [--mb-per-s N]
 
 #include <algorithm>
 #include <chrono>
@@ -53,11 +55,14 @@ std::string FileSha256(const std::string& path) {
 int main(int argc, char** argv) {
   int sizeMb = 100;
   int runs = 5;
+  int rate = 0;  // MB/s; 0: as fast as it goes
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--size-mb") == 0) {
       sizeMb = std::atoi(argv[i + 1]);
     } else if (std::strcmp(argv[i], "--runs") == 0) {
       runs = std::max(1, std::atoi(argv[i + 1]));
+    } else if (std::strcmp(argv[i], "--mb-per-s") == 0) {
+      rate = std::max(0, std::atoi(argv[i + 1]));
     }
   }
   test_support::MakerServices services;
@@ -79,14 +84,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf(
-      "install bench: a package of %.1f MB over loopback https, %d runs each, taking "
-      "turns\n",
-      static_cast<double>(fs::file_size(package)) / (1024.0 * 1024.0), runs);
+      "install bench: a package of %.1f MB over loopback https, %s, %d runs each, taking turns\n",
+      static_cast<double>(fs::file_size(package)) / (1024.0 * 1024.0),
+      rate > 0 ? ("sent at about " + std::to_string(rate) + " MB/s").c_str()
+               : "sent as fast as it goes",
+      runs);
   fs::create_directories(root + "/drive_c/bench");
   fs::copy_file(package, root + "/drive_c/bench/package.zip");
   const std::string url = services.Url(Listener::kHttps, "/products/p.zip");
   const std::string digest = FileSha256(package);
-  services.Configure("/products/p.zip", Rule().BodyFile(package));
+  // A paced server sends 1 MiB pieces with a pause after each.
+  services.Configure("/products/p.zip", rate > 0
+                                            ? Rule().BodyFile(package).Slow(1 << 20, 1000 / rate)
+                                            : Rule().BodyFile(package));
   for (const char* report : {"/install_start", "/install_end"}) {
     services.Configure(report, Rule().Body(R"({"code":0,"msg":"ok"})"));
   }
