@@ -2,6 +2,7 @@
 // body judged at its first byte (status, range, validator), and the decision after each try.
 #include "net/resumable_download.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -250,9 +251,11 @@ TryResult PerformTry(const std::string& url, Session& session) {
   session.refusal = Refusal::kNone;
   session.tryBytes = 0;
 
+  // Declared before the handle, so they outlive it: libcurl may use both until it is cleaned up.
+  char errorText[CURL_ERROR_SIZE] = {};
+  CurlList headers;
   CurlEasy handle(curl_easy_init());
   CURL* h = handle.get();
-  char errorText[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &session);
@@ -273,7 +276,6 @@ TryResult PerformTry(const std::string& url, Session& session) {
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &session);
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  CurlList headers;
   if (session.resumeFrom > 0) {
     for (const std::string& line : {"Range: bytes=" + std::to_string(session.resumeFrom) + "-",
                                     "If-Range: " + Validator(session)}) {
