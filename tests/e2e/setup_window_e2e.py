@@ -49,8 +49,10 @@ class Context:
         return root
 
     def start(self, name, root):
-        return SetupProgram(self.desktop, self.program, root,
-                            os.path.join(self.work, name, "program.log"))
+        setup = SetupProgram(self.desktop, self.program, root,
+                             os.path.join(self.work, name, "program.log"))
+        setup.name, setup.root = name, root
+        return setup
 
     def shot(self, name, label):
         return self.desktop.screenshot(os.path.join(self.work, name, label + ".png"))
@@ -199,10 +201,25 @@ def shows_as_rendered(setup, shot, reference, layout, control):
     return diff == 0
 
 
+def open_dialog(ctx, setup, layout, button, title, size, shot):
+    """Clicks the button that opens a dialog; the dialog's window id once it is shown and
+    centred at its size ("" when it did not appear)."""
+    setup.click(layout, button)
+    window = wait_for(lambda: ctx.desktop.find(title), timeout=10)
+    if check(bool(window), f"{button} opens {title}"):
+        check(centred(ctx.desktop.geometry(window), *size), f"{title} is {size}, centred")
+        ctx.shot(setup.name, shot)
+    return window or ""
+
+
+def hides_dialog(ctx, setup, layout, control, window, title):
+    """Clicks a control of a dialog; true when the dialog is hidden afterwards."""
+    setup.click(layout, control, window=window)
+    return wait_for(lambda: not ctx.desktop.find(title), 5) is not None
+
+
 def missing_folder(ctx):
-    name = "missing"
-    root = ctx.fresh_root(name)
-    setup = ctx.start(name, root)
+    setup = ctx.start("missing", ctx.fresh_root("missing"))
     try:
         L = ctx.layouts
         setup.click(L.page0, "btn_show_more")
@@ -210,63 +227,44 @@ def missing_folder(ctx):
         setup.click(L.page0_area, "edit_dir")
         ctx.desktop.key("ctrl+a")
         ctx.desktop.type("C:\\Manca")
-        setup.click(L.page0_area, "btn_install")
-        notice = wait_for(lambda: ctx.desktop.find("PathMessageBox"), timeout=10)
-        check(bool(notice), "the folder notice appears")
+        notice = open_dialog(ctx, setup, L.page0_area, "btn_install", "PathMessageBox", (430, 200),
+                             "1-notice")
         if notice:
-            check(centred(ctx.desktop.geometry(notice), 430, 200), "the notice is 430 x 200, centred")
-            ctx.shot(name, "1-notice")
-            setup.click(L.pathmsgbox, "btn_ok", window=notice)
-            check(wait_for(lambda: not ctx.desktop.find("PathMessageBox"), 5) is not None,
+            check(hides_dialog(ctx, setup, L.pathmsgbox, "btn_ok", notice, "PathMessageBox"),
                   "OK hides the notice")
         check(setup.geometry()[3] == 417, "the window stays on page 0")
-        check(not os.path.exists(os.path.join(root, "drive_c", "Manca")), "nothing was created")
+        check(not os.path.exists(os.path.join(setup.root, "drive_c", "Manca")),
+              "nothing was created")
     finally:
         setup.close()
 
 
 def licence_window(ctx):
-    name = "licence"
-    root = ctx.fresh_root(name)
-    setup = ctx.start(name, root)
+    setup = ctx.start("licence", ctx.fresh_root("licence"))
     try:
         L = ctx.layouts
-        setup.click(L.page0, "btn_EULA")
-        eula = wait_for(lambda: ctx.desktop.find("eulaTxt"), timeout=10)
-        check(bool(eula), "the licence window appears")
+        eula = open_dialog(ctx, setup, L.page0, "btn_EULA", "eulaTxt", (770, 555), "1-licence")
         if eula:
-            check(centred(ctx.desktop.geometry(eula), 770, 555), "it is 770 x 555, centred")
-            ctx.shot(name, "1-licence")
-            setup.click(L.eula, "btn_close", window=eula)
-            check(wait_for(lambda: not ctx.desktop.find("eulaTxt"), 5) is not None,
+            check(hides_dialog(ctx, setup, L.eula, "btn_close", eula, "eulaTxt"),
                   "its close button hides it")
-            setup.click(L.page0, "btn_EULA")
-            check(bool(wait_for(lambda: ctx.desktop.find("eulaTxt"), timeout=10)),
-                  "the licence button opens it again")
+            open_dialog(ctx, setup, L.page0, "btn_EULA", "eulaTxt", (770, 555), "2-again")
         check(setup.process.poll() is None, "the setup program goes on")
     finally:
         setup.close()
 
 
 def exit_confirmation(ctx):
-    name = "exit"
-    root = ctx.fresh_root(name)
-    setup = ctx.start(name, root)
+    setup = ctx.start("exit", ctx.fresh_root("exit"))
     try:
         L = ctx.layouts
-        setup.click(L.page0, "btn_close")
-        box = wait_for(lambda: ctx.desktop.find("SmartMessageBox"), timeout=10)
-        check(bool(box), "the exit confirmation appears")
+        box = open_dialog(ctx, setup, L.page0, "btn_close", "SmartMessageBox", (330, 180),
+                          "1-question")
         if box:
-            check(centred(ctx.desktop.geometry(box), 330, 180), "it is 330 x 180, centred")
-            ctx.shot(name, "1-question")
-            setup.click(L.msgbox, "btn_cancel", window=box)
-            check(wait_for(lambda: not ctx.desktop.find("SmartMessageBox"), 5) is not None,
+            check(hides_dialog(ctx, setup, L.msgbox, "btn_cancel", box, "SmartMessageBox"),
                   "\"Annulla\" hides it")
             check(setup.process.poll() is None, "and the setup program goes on")
-            setup.click(L.page0, "btn_close")
-            box = wait_for(lambda: ctx.desktop.find("SmartMessageBox"), timeout=10)
-            check(bool(box), "btn_close asks again")
+            box = open_dialog(ctx, setup, L.page0, "btn_close", "SmartMessageBox", (330, 180),
+                              "2-asked-again")
             if box:
                 setup.click(L.msgbox, "btn_ok", window=box)
                 code = setup.wait_exit(10)

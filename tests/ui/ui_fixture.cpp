@@ -20,7 +20,8 @@
 namespace ui_test {
 
 bool TestFrame::RunInstallation(const std::string& productFolder) {
-  log_->productFolder = productFolder;
+  // The log belongs to the test's (user-interface) thread: the folder goes there as a notification.
+  Post([log = log_, productFolder] { log->productFolder = productFolder; });
   return log_->worker ? log_->worker(productFolder) : true;
 }
 

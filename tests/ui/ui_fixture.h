@@ -24,7 +24,7 @@ namespace ui_test {
 struct FrameLog {
   // After each applied notification of the worker: the bar's value and progress_tip's text.
   std::vector<std::pair<int, std::string>> shown;
-  std::string productFolder;  // what the worker was given
+  std::string productFolder;  // what the worker was given (set on the window's thread)
   bool destroyed = false;
   // The fake worker's body, on the worker thread; empty: returns at once. Install::Instance()'s
   // callables are set when it runs.
