@@ -80,6 +80,11 @@ class Desktop:
             return None
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
+    def xprop(self, window, name):
+        """A property of a window as xprop prints it."""
+        return subprocess.run(["xprop", "-id", window, name], env=self.env, capture_output=True,
+                              text=True, timeout=30).stdout
+
     def click_at(self, x, y):
         self.xdotool("mousemove", x, y)
         time.sleep(0.05)

@@ -103,6 +103,8 @@ def whole_installation(ctx):
         L = ctx.layouts
         check(centred(setup.geometry(), 658, 357), f"the main window is 658 x 357 and centred "
               f"({setup.geometry()})")
+        check("Icon (48 x 48)" in ctx.desktop.xprop(setup.window, "_NET_WM_ICON"),
+              "the window's icon is the 48-pixel image of the program's icon")
         shot = ctx.shot(name, "1-page0")
         x, y, _, _ = setup.geometry()
         bx, by = L.page0.centre("btn_install")
