@@ -1,6 +1,7 @@
 // End to end: the console front end (built with its endpoints on loopback) installs into a
 // temporary system root from the loopback maker services; files, hive, links, processes and the
-// reports the statistics endpoint received are checked afterwards.
+// reports the statistics endpoint received are checked afterwards. The tests run in a PID
+// namespace of their own, where the program's termination by name sees only their processes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include "tests/support/end_report.h"
 #include "tests/support/install_checks.h"
 #include "tests/support/maker_services.h"
+#include "tests/support/pid_namespace.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {
@@ -53,6 +55,7 @@ class SetupCliTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
+    TESSARON_SKIP_OUTSIDE_OWN_PID_NAMESPACE();
     platform::posix::SystemRoot();  // the skeleton, before the tests put files on drive C:
     services_.UsePorts(TESSARON_TEST_HTTP_PORT, TESSARON_TEST_HTTPS_PORT);
     ASSERT_TRUE(services_.Start()) << services_.Error();

@@ -1,5 +1,6 @@
 // Install::Run against the loopback maker services, with real downloads, extraction and
-// registration into a fresh system root; the controller's pauses are recorded, not made.
+// registration into a fresh system root; the controller's pauses are recorded, not made. Run
+// ends processes by name: the tests run in a PID namespace of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "tests/install/zip_builder.h"
 #include "tests/support/end_report.h"
 #include "tests/support/install_checks.h"
+#include "tests/support/pid_namespace.h"
 #include "tests/support/services_fixture.h"
 #include "util/pause.h"
 
@@ -44,6 +46,7 @@ class InstallRunTest : public ServicesFixture {
     install.progressCallback = [this](int value, const std::string&) {
       progress_.push_back({value, stages_.size()});
     };
+    TESSARON_SKIP_OUTSIDE_OWN_PID_NAMESPACE();
   }
   void TearDown() override {
     Install& install = Install::Instance();
