@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -121,7 +122,9 @@ TEST_F(PostTest, ResponseBufferKeepsAtMostOneHundredKiB) {
       EXPECT_LE(response_.length, kResponseBufferSize);
       EXPECT_TRUE(response_.truncated);
       const std::string kept = response_.Text();
-      EXPECT_EQ(kept, body.substr(0, kept.size()));
+      const auto differs = std::mismatch(kept.begin(), kept.end(), body.begin()).first;
+      EXPECT_EQ(differs - kept.begin(), kept.end() - kept.begin())
+          << "the kept text leaves the body here";
     }
   }
 }
