@@ -51,6 +51,12 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// Tells the caller why no namespace was made, and ends the process.
+[[noreturn]] void GiveUp(int status, const std::string& why) {
+  WriteAll(status, why);
+  ::_exit(kSetupFailed);
+}
+
 // Everything the pipe holds until all its writers have closed it.
 std::string ReadAll(int fd) {
   std::string text;
@@ -131,18 +137,15 @@ std::string UnshareNamespaces() {
     ::_exit(kSetupFailed);
   }
   if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
-    WriteAll(status, Describe("mounting /proc for the namespace", errno));
-    ::_exit(kSetupFailed);
+    GiveUp(status, Describe("mounting /proc for the namespace", errno));
   }
   char self[16] = {};
   if (::readlink("/proc/self", self, sizeof self - 1) < 0 || std::strcmp(self, "1") != 0) {
-    WriteAll(status, "the /proc mounted for the namespace does not show it");
-    ::_exit(kSetupFailed);
+    GiveUp(status, "the /proc mounted for the namespace does not show it");
   }
   const pid_t runner = ::fork();
   if (runner < 0) {
-    WriteAll(status, Describe("fork in the namespace", errno));
-    ::_exit(kSetupFailed);
+    GiveUp(status, Describe("fork in the namespace", errno));
   }
   if (runner == 0) {
     ::close(status);
@@ -170,25 +173,21 @@ std::string UnshareNamespaces() {
     ::_exit(kSetupFailed);
   }
   if (const std::string problem = UnshareNamespaces(); !problem.empty()) {
-    WriteAll(status, problem);
-    ::_exit(kSetupFailed);
+    GiveUp(status, problem);
   }
   // Private, so the /proc mounted in the namespace never reaches the host's mount table.
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    WriteAll(status, Describe("making the mounts private", errno));
-    ::_exit(kSetupFailed);
+    GiveUp(status, Describe("making the mounts private", errno));
   }
   // The first process's parent lies outside the namespace, where getppid() cannot name it: it
   // learns of the setup process's end from this pipe instead.
   int lifeline[2];
   if (::pipe2(lifeline, O_CLOEXEC) != 0) {
-    WriteAll(status, Describe("pipe", errno));
-    ::_exit(kSetupFailed);
+    GiveUp(status, Describe("pipe", errno));
   }
   const pid_t first = ::fork();
   if (first < 0) {
-    WriteAll(status, Describe("fork into the namespace", errno));
-    ::_exit(kSetupFailed);
+    GiveUp(status, Describe("fork into the namespace", errno));
   }
   if (first == 0) {
     ::close(lifeline[1]);
