@@ -7,7 +7,8 @@
     loopback maker services, beside tessaron-setup-cli doing the same installation from its
     "Installing" line to its "stage 10" line (target: the window adds at most 10 %).
 
-Each run installs into a fresh system root. Prints medians and ratios. Build without sanitizers.
+Each run installs into a fresh system root, in a PID namespace of the benchmark's own. Prints
+medians and ratios. Build without sanitizers.
 """
 import argparse
 import os
@@ -22,7 +23,8 @@ STAMPED = ("first-frame", "install-clicked", "finished")
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from setup_window import Desktop, Layout, MakerServices, wait_for  # noqa: E402
+from setup_window import (Desktop, Layout, MakerServices, enter_own_pid_namespace,  # noqa: E402
+                          wait_for)
 
 
 def read_lines_timed(process, wanted):
@@ -153,6 +155,10 @@ def main():
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--install-runs", type=int, default=6)
     args = parser.parse_args()
+    if not enter_own_pid_namespace():
+        print("no PID namespace of its own can be made here; the installations would end "
+              "processes they did not start", file=sys.stderr)
+        return 1
     work = tempfile.mkdtemp(prefix="setup-bench-")
     desktop = Desktop()
     try:

@@ -19,6 +19,25 @@ MAIN_TITLE = "TessaronTransferSetup"
 PRODUCT = "Tessaron Pellomar Transfer"
 
 
+def enter_own_pid_namespace():
+    """Runs this script again as the first process of a PID namespace of its own with a fresh
+    /proc, and returns True there. The setup program ends processes named like the product or
+    "adb" across the machine, as it must; in the namespace it sees only the processes the script
+    started, and they all end with the script (tests/support/pid_namespace.h does the same for
+    the C++ tests). Made directly by root, else inside a new user namespace. False when neither
+    can be made: nothing may run the installation then."""
+    if os.environ.get("TESSARON_OWN_PID_NAMESPACE") == "1":
+        return True
+    env = dict(os.environ, TESSARON_OWN_PID_NAMESPACE="1")
+    for user in ([], ["--user", "--map-root-user"]):
+        unshare = ["unshare", *user, "--pid", "--fork", "--mount-proc"]
+        if subprocess.run([*unshare, "true"], capture_output=True).returncode == 0:
+            sys.stdout.flush()
+            sys.stderr.flush()
+            os.execvpe("unshare", [*unshare, sys.executable, *sys.argv], env)
+    return False
+
+
 def wait_for(predicate, timeout=20.0, step=0.05):
     """The first true value of predicate() within timeout seconds, else None."""
     end = time.monotonic() + timeout

@@ -7,6 +7,7 @@ the services recorded.
 usage: setup_window_e2e.py PROGRAM SKIN_VIEW MAKER_SERVICES PKI_DIR HTTP_PORT HTTPS_PORT [--keep DIR]
   PROGRAM is a build of tessaron-setup whose endpoints are 127.0.0.1:HTTP_PORT / :HTTPS_PORT and
   which trusts PKI_DIR/ca.pem; --keep DIR keeps the screenshots and logs there.
+Runs in a PID namespace of its own; exits with 77 (skipped) where none can be made.
 """
 import os
 import shutil
@@ -15,8 +16,8 @@ import tempfile
 import time
 
 from setup_window import (PAGE0_AREA, PAGE1, Desktop, Layouts, MakerServices, SetupProgram,
-                          differing_pixels, pixel, render, sample_product_script, wait_for,
-                          write_package)
+                          differing_pixels, enter_own_pid_namespace, pixel, render,
+                          sample_product_script, wait_for, write_package)
 
 FAILURES = []
 SCREEN = (1280, 800)
@@ -357,6 +358,10 @@ def main(argv):
     if len(args) != 6:
         print(__doc__, file=sys.stderr)
         return 2
+    if not enter_own_pid_namespace():
+        print("skipped: no PID namespace of its own can be made here, and the setup program "
+              "would end processes it did not start", file=sys.stderr)
+        return 77
     work = tempfile.mkdtemp(prefix="setup-window-e2e-")
     ctx = None
     try:
