@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/owned_file.h"
-#include "util/clock.h"
+#include "util/calendar_clock.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::string OpenInstallLog(const std::string& folder) {
   LogState& state = State();
   const std::lock_guard lock(state.mutex);
   state.file.Close();
-  const std::string date = StampsOf(WallClock()).date;
+  const std::string date = StampsOf(CalendarTime()).date;
   for (int counter = 1; counter <= kMaxCounter; ++counter) {
     const std::string path =
         folder + "tessaron-setup-" + date + "-" + std::to_string(counter) + ".log";
@@ -72,7 +72,7 @@ void LogLine(std::string_view text) {
   if (!state.file.IsOpen()) {
     return;
   }
-  std::string line = StampsOf(WallClock()).time + "  ";
+  std::string line = StampsOf(CalendarTime()).time + "  ";
   line.reserve(line.size() + text.size() + 1);
   for (const char c : text) {
     line += c == '\n' || c == '\r' ? ' ' : c;

@@ -21,6 +21,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/install_checks.h"
 #include "tests/support/maker_services.h"
+#include "tests/support/pid_namespace.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {
@@ -41,6 +42,7 @@ class FailedInstallationTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
+    TESSARON_SKIP_OUTSIDE_OWN_PID_NAMESPACE();
     platform::posix::SystemRoot();
     product_ = OnDriveC("Program Files (x86)/Tessaron Pellomar Transfer");
     services_.UsePorts(TESSARON_TEST_HTTP_PORT, TESSARON_TEST_HTTPS_PORT);
@@ -188,10 +190,11 @@ TEST_F(FailedInstallationTest, EveryFailureLeavesThePreviousInstallationByteForB
     services_.ClearRequests();
     ASSERT_TRUE(services_.Configure("/products/new.zip", c.answer));
     ASSERT_TRUE(services_.Configure(kPackageUrlPath, c.fallback));
+    const RunTimer timer;
     const CliResult run = Install();
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_EQ(run.Stages(), c.stages) << run.output;
-    EXPECT_TRUE(IsEndReport(EndReport(), 1, c.report)) << EndReport();
+    EXPECT_TRUE(IsEndReport(EndReport(), 1, c.report, timer.Range())) << EndReport();
     EXPECT_EQ(Listing(), before);
     EXPECT_FALSE(CopyLeft());
     EXPECT_TRUE(NoPackageBelow(OnDriveC("Users")));

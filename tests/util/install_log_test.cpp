@@ -10,7 +10,7 @@
 
 #include "platform/files.h"
 #include "tests/support/system_root_fixture.h"
-#include "util/clock.h"
+#include "util/calendar_clock.h"
 
 namespace {
 
@@ -18,15 +18,12 @@ class InstallLogTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    // 2025-01-15 12:34:56.789 UTC
-    SetWallClockHook([] {
-      return std::chrono::system_clock::time_point(std::chrono::milliseconds(1736944496789));
-    });
+    SetCalendarClockHook([] { return std::int64_t{1736944496}; });  // 2025-01-15 12:34:56 UTC
     temp_ = platform::TempFolder();
   }
   void TearDown() override {
     CloseInstallLog();
-    SetWallClockHook(nullptr);
+    SetCalendarClockHook(nullptr);
     SystemRootFixture::TearDown();
   }
   // The native folder behind the temporary folder.
@@ -60,9 +57,9 @@ TEST_F(InstallLogTest, NamesCountUpAndNeverOverwrite) {
   CloseInstallLog();
   LogLine("nowhere");
 
-  EXPECT_EQ(Text("tessaron-setup-20250115-1.log"), "2025-01-15 12:34:56.789  first run\n");
+  EXPECT_EQ(Text("tessaron-setup-20250115-1.log"), "2025-01-15 12:34:56.000  first run\n");
   EXPECT_EQ(Text("tessaron-setup-20250115-2.log"), "someone else's");
-  EXPECT_EQ(Text("tessaron-setup-20250115-3.log"), "2025-01-15 12:34:56.789  second run\n");
+  EXPECT_EQ(Text("tessaron-setup-20250115-3.log"), "2025-01-15 12:34:56.000  second run\n");
 }
 
 TEST_F(InstallLogTest, OutsideTextCannotForgeLines) {
@@ -71,9 +68,9 @@ TEST_F(InstallLogTest, OutsideTextCannotForgeLines) {
   LogLine("plain line\r\nwith a break");
   CloseInstallLog();
   EXPECT_EQ(Text("tessaron-setup-20250115-1.log"),
-            "2025-01-15 12:34:56.789  answer: \"7.0\\x0A2025-01-15 00:00:00.000  installation "
+            "2025-01-15 12:34:56.000  answer: \"7.0\\x0A2025-01-15 00:00:00.000  installation "
             "complete\\\"\\\\\\x01\"\n"
-            "2025-01-15 12:34:56.789  plain line  with a break\n");
+            "2025-01-15 12:34:56.000  plain line  with a break\n");
 }
 
 TEST_F(InstallLogTest, NoFolderNoLog) {
