@@ -6,6 +6,7 @@
 
 #include "install/install.h"
 #include "net/curl_handles.h"
+#include "net/proxy_choice.h"
 #include "net/tls_trust.h"
 #include "platform/files.h"
 
@@ -78,6 +79,7 @@ int DownloadFile(const std::string& url, const std::string& path) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   ApplyRedirectPolicy(h, url);
   ApplyTrust(h, std::string());
+  ApplySystemProxy(h, url);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -138,6 +140,7 @@ int Post(HttpRequest request) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA,
                    request.response != nullptr ? request.response : &discarded);
   ApplyTrust(h, request.caFile);
+  ApplySystemProxy(h, request.url);
   if (request.timeoutSeconds > 0) {
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.timeoutSeconds));
     curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));

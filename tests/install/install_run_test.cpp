@@ -8,6 +8,7 @@
 
 #include "app/product_values.h"
 #include "install/install.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "tests/install/zip_builder.h"
 #include "tests/support/end_report.h"
@@ -66,7 +67,15 @@ class InstallRunTest : public ServicesFixture {
   bool InTarget(const std::string& relative) const {
     return std::filesystem::exists(OnDriveC("Apps/Tessaron Pellomar Transfer/" + relative));
   }
-  bool TempFolderEmpty() const { return NoPackageBelow(OnDriveC("Users")); }
+  // No package file is left in the user's temporary folder (where the run puts it).
+  bool TempFolderEmpty() const {
+    for (const auto& entry : std::filesystem::directory_iterator(Native(platform::TempFolder()))) {
+      if (entry.path().extension() == ".zip") {
+        return false;
+      }
+    }
+    return true;
+  }
   std::string EndReport() const { return OnlyEndReport(Services()); }
 
   std::vector<int> stages_;
@@ -220,8 +229,16 @@ TEST_F(InstallRunTest, PackagesThatDoNotUnpack) {
 TEST_F(InstallRunTest, PreviousInstallationKeepsItsFourFiles) {
   const std::string base = OnDriveC("Apps/Tessaron Pellomar Transfer/");
   std::filesystem::create_directories(base + "data");
-  for (const char* name : {".license", "set.ini", "hw.db", "update.zip", "old.dll", "Set.ini",
-                           "data/hw.db", "data/cache.bin"}) {
+  // A kept name in another case is deleted; a system that finds names without regard to case
+  // cannot hold both spellings at once, so there the other case is left out.
+  std::vector<std::string> gone = {"old.dll", "data/cache.bin"};
+  if (!test_support::NamesIgnoreCase()) {
+    gone.push_back("Set.ini");
+  }
+  for (const char* name : {".license", "set.ini", "hw.db", "update.zip", "data/hw.db"}) {
+    std::ofstream(base + name) << "previous " << name;
+  }
+  for (const std::string& name : gone) {
     std::ofstream(base + name) << "previous " << name;
   }
   AnswerVersion(DownloadUrl("/p/pkg.zip"), "8.0");
@@ -232,8 +249,8 @@ TEST_F(InstallRunTest, PreviousInstallationKeepsItsFourFiles) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, std::string("previous ") + kept);
   }
-  for (const char* gone : {"old.dll", "Set.ini", "data/cache.bin"}) {
-    EXPECT_FALSE(InTarget(gone)) << gone;
+  for (const std::string& name : gone) {
+    EXPECT_FALSE(InTarget(name)) << name;
   }
   EXPECT_TRUE(InTarget("Tessaron Pellomar Transfer.exe"));
 }
