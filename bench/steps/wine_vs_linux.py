@@ -48,11 +48,14 @@ def make_package(path):
 
 
 def timed(command, env=None):
-    start = time.monotonic()
-    result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    elapsed = time.monotonic() - start
-    if result.returncode != 0:
-        sys.exit(f"failed: {' '.join(command)}\n{result.stderr.decode(errors='replace')[-2000:]}")
+    # Output goes to a file, not a pipe: Wine's helper processes keep inherited pipes open.
+    with tempfile.TemporaryFile() as errors:
+        start = time.monotonic()
+        result = subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
+        elapsed = time.monotonic() - start
+        if result.returncode != 0:
+            errors.seek(0)
+            sys.exit(f"failed: {' '.join(command)}\n{errors.read().decode(errors='replace')[-2000:]}")
     return elapsed
 
 
@@ -116,9 +119,9 @@ def main():
                                  "linux extract", "wine extract", "unzip")}
         for run in range(args.runs):
             print(f"run {run + 1} of {args.runs}", flush=True)
+            # libcurl takes the CA file as the system names it: natively on Linux.
             times["linux download"].append(timed(
-                [args.linux, "download", url, "C:\\bench\\download.bin", "C:\\bench\\ca.pem"],
-                linux_env))
+                [args.linux, "download", url, "C:\\bench\\download.bin", ca], linux_env))
             times["wine download"].append(timed(
                 ["wine", args.windows, "download", url, "C:\\bench\\download.bin",
                  "C:\\bench\\ca.pem"], wine_env))

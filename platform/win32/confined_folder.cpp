@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/code_page.h"
+#include "platform/confined_names.h"
 #include "platform/win32/own_name.h"
 #include "platform/win32/windows_api.h"
 
@@ -21,28 +22,6 @@ struct OpenFolder {
   UniqueHandle handle;
 };
 using SharedFolder = std::shared_ptr<OpenFolder>;
-
-bool IsUsableName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") {
-    return false;
-  }
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 ||
-        std::string_view("<>:\"|?*/\\").find(c) != std::string_view::npos) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool AreUsableNames(const std::vector<std::string>& names) {
-  for (const auto& name : names) {
-    if (!IsUsableName(name)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::wstring WideName(const std::string& utf8) {
   const std::u16string wide = Utf8ToWide(utf8);
