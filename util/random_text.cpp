@@ -1,9 +1,9 @@
 // Random text from the alphabet of temporary package names.
 #include "util/random_text.h"
 
-#include <ctime>
 #include <string_view>
 
+#include "util/calendar_clock.h"
 #include "util/lcg_random.h"
 
 namespace {
@@ -26,6 +26,6 @@ std::string RandomText(int length, std::uint32_t seed) {
 }
 
 std::string RandomText(int length) {
-  const auto now = static_cast<std::uint64_t>(std::time(nullptr));
+  const auto now = static_cast<std::uint64_t>(CalendarSeconds());
   return RandomText(length, static_cast<std::uint32_t>(now & 0xFFFFFFFFu));
 }

@@ -45,9 +45,17 @@ int SyncFolder(const std::string& folder) {
   return ::fsync(dir.Get()) == 0 ? 0 : errno;
 }
 
-// Writes and flushes `data` into the already open `fd`; closes it.
-int FillAndClose(UniqueFd fd, std::string_view data) {
-  int error = WriteAll(fd.Get(), data);
+// Writes and flushes `data` into the already open `fd`, with `halfway` between its halves; closes
+// the file.
+int FillAndClose(UniqueFd fd, std::string_view data, const std::function<int()>& halfway = {}) {
+  const std::size_t half = halfway ? data.size() / 2 : data.size();
+  int error = WriteAll(fd.Get(), data.substr(0, half));
+  if (error == 0 && halfway) {
+    error = halfway();
+  }
+  if (error == 0) {
+    error = WriteAll(fd.Get(), data.substr(half));
+  }
   if (error == 0 && ::fsync(fd.Get()) != 0) {
     error = errno;
   }
@@ -88,8 +96,8 @@ int ReadNativeFile(const std::string& path, std::string& content) {
   }
 }
 
-int ReplaceFileDurably(const std::string& path, const std::string& tempPath,
-                       std::string_view data) {
+int ReplaceFileDurably(const std::string& path, const std::string& tempPath, std::string_view data,
+                       const std::function<int()>& halfway) {
   mode_t mode = 0644;
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0) {
@@ -104,7 +112,7 @@ int ReplaceFileDurably(const std::string& path, const std::string& tempPath,
     ::unlink(tempPath.c_str());
     return error;
   }
-  int error = FillAndClose(std::move(fd), data);
+  int error = FillAndClose(std::move(fd), data, halfway);
   if (error == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) {
     error = errno;
   }

@@ -2,6 +2,7 @@
 // old or the new content.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,11 @@ int ReadNativeFile(const std::string& path, std::string& content);
 // Replaces `path` with `data`: writes `tempPath` (same folder), flushes it to the disk, renames it
 // over `path` and flushes the folder. Keeps the permissions of an existing `path`. Returns 0, or
 // the errno of the step that failed (the temp file is then removed). Callers that may run at the
-// same time must use distinct temp paths or hold a lock.
-int ReplaceFileDurably(const std::string& path, const std::string& tempPath, std::string_view data);
+// same time must use distinct temp paths or hold a lock. `halfway`, when given, runs once half of
+// `data` is in the temp file; a non-zero errno it returns fails the replacement as a failed write
+// would (tests make a write fail, or end a writer, there).
+int ReplaceFileDurably(const std::string& path, const std::string& tempPath, std::string_view data,
+                       const std::function<int()>& halfway = {});
 
 // Creates `path` holding `data` unless it exists already; a reader never sees it half written.
 // Returns 0 when the file exists afterwards (made by us or by someone else), else the errno.

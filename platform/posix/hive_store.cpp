@@ -10,6 +10,7 @@
 
 #include "platform/posix/durable_file.h"
 #include "platform/posix/hive_format.h"
+#include "platform/posix/hive_write_fault.h"
 #include "platform/posix/system_root.h"
 #include "platform/posix/unique_fd.h"
 
@@ -49,7 +50,16 @@ class HiveLock {
   int error_ = 0;
 };
 
+HiveWriteFault& WriteFault() {
+  static HiveWriteFault fault;
+  return fault;
+}
+
 }  // namespace
+
+void SetHiveWriteFaultForTesting(HiveWriteFault fault) {
+  WriteFault() = std::move(fault);
+}
 
 const char* HiveRootName(RegistryRoot root) {
   switch (root) {
@@ -97,8 +107,12 @@ long ModifyHive(RegistryRoot root, const std::function<long(Hive& hive, bool& ch
     return result;
   }
   // One temp name is enough: only the lock holder writes it.
+  std::function<int()> halfway;
+  if (WriteFault()) {
+    halfway = [&hive, root] { return WriteFault()(root, hive); };
+  }
   const int writeError =
-      ReplaceFileDurably(path, path + ".tmp", FormatHive(hive, HiveRootName(root)));
+      ReplaceFileDurably(path, path + ".tmp", FormatHive(hive, HiveRootName(root)), halfway);
   return writeError == 0 ? kRegOk : ErrorOf(writeError);
 }
 

@@ -165,16 +165,8 @@ png scroll1.png $(blank 8 33) -fill '#EEF1F5' -draw "roundrectangle $((1 * S)),0
 
 # --- maker's logo line, 181 x 24 ----------------------------------------------------------
 # A blue rounded square with two opposed arrows (the transfer mark) and the word mark.
-mark() { # mark OUTPUT SIZE: the transfer mark, SIZE x SIZE, drawn at S times that
-  local z=$(($2 * S)) u=$(($2 * S / 24))
-  convert -size ${z}x${z} gradient:'#4DB0FF-#1769E0' \
-    \( -size ${z}x${z} xc:none -fill white -draw "roundrectangle 0,0 $((z - 1)),$((z - 1)) $((6 * u)),$((6 * u))" \) \
-    -compose CopyOpacity -composite -compose Over \
-    -fill none -stroke white -strokewidth $((2 * u)) \
-    -draw "stroke-linecap round stroke-linejoin round polyline $((6 * u)),$((9 * u)) $((17 * u)),$((9 * u)) $((14 * u)),$((6 * u))" \
-    -draw "stroke-linecap round stroke-linejoin round polyline $((18 * u)),$((15 * u)) $((7 * u)),$((15 * u)) $((10 * u)),$((18 * u))" \
-    -scale $((100 / S))% "$1"
-}
+# The mark itself is shared with the program icon (make_icon.sh).
+source "$here/mark.sh"
 mark "$tmp/mark24.png" 24
 convert -size 181x24 xc:none "$tmp/mark24.png" -composite \
   -font "$FONT_BOLD" -pointsize 15 -fill "$INK" -annotate +31+17 'Tessaron' \

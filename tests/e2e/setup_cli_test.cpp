@@ -1,6 +1,7 @@
 // End to end: the console front end (built with its endpoints on loopback) installs into a
 // temporary system root from the loopback maker services; files, hive, links, processes and the
-// reports the statistics endpoint received are checked afterwards.
+// reports the statistics endpoint received are checked afterwards. The tests run in a PID
+// namespace of their own, where the program's termination by name sees only their processes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include "tests/support/end_report.h"
 #include "tests/support/install_checks.h"
 #include "tests/support/maker_services.h"
+#include "tests/support/pid_namespace.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {
@@ -53,6 +55,7 @@ class SetupCliTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
+    TESSARON_SKIP_OUTSIDE_OWN_PID_NAMESPACE();
     MakeSkeleton();  // the skeleton, before the tests put files on drive C:
     services_.UsePorts(TESSARON_TEST_HTTP_PORT, TESSARON_TEST_HTTPS_PORT);
     ASSERT_TRUE(services_.Start()) << services_.Error();
@@ -72,16 +75,27 @@ class SetupCliTest : public SystemRootFixture {
     return MachineRegistryText(key, name);
   }
   std::string EndReport() const { return OnlyEndReport(services_); }
+  // Runs the program, timed for the end report's seconds.
+  CliResult Run(const std::vector<std::string>& args, const std::string& program = kCli) {
+    timer_ = RunTimer();
+    return RunCli(program, args);
+  }
+  // The end report's status and error, and its seconds against the time that really passed: at
+  // least `waited`, the seconds the run must have paused.
+  bool EndReportIs(int status, const std::string& error, long waited = 0) const {
+    return IsEndReport(EndReport(), status, error, timer_.Range(waited));
+  }
   bool NoPackageLeft() const { return NoPackageBelow(OnDriveC("Users")); }
 
   test_support::MakerServices services_;
+  RunTimer timer_;
 };
 
 TEST_F(SetupCliTest, InstallsWithTheAnsweredUrlAndVersion) {
   AnswerVersion("/products/7.0.1.zip", "7.0.1");
   ASSERT_TRUE(services_.Configure("/products/7.0.1.zip", Rule().Body(Package())));
 
-  const CliResult run = RunCli(kCli, {"C:\\Program Files (x86)"});
+  const CliResult run = Run({"C:\\Program Files (x86)"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, 3, 4, 5, 10})) << run.output;
 
@@ -112,7 +126,7 @@ TEST_F(SetupCliTest, InstallsWithTheAnsweredUrlAndVersion) {
   const auto starts = services_.Requests("/install_start");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].body, "system=win&lang=it");
-  EXPECT_TRUE(IsEndReport(EndReport(), 0, "success")) << EndReport();
+  EXPECT_TRUE(EndReportIs(0, "success")) << EndReport();
   EXPECT_EQ(services_.Requests("/getversion").size(), 1u);
 }
 
@@ -121,6 +135,7 @@ TEST_F(SetupCliTest, VersionEndpointFailingAlwaysOrOnce) {
     const char* what;
     std::vector<Rule> answers;
     std::size_t queries;
+    long waited;  // whole seconds of pauses between the queries
     const char* version;
     const char* downloaded;
   };
@@ -128,10 +143,11 @@ TEST_F(SetupCliTest, VersionEndpointFailingAlwaysOrOnce) {
       R"({"code":0,"durl":")" + kDownload + R"(/products/8.zip","newver":"8.0"})";
   const Case cases[] = {
       // Runs at real speed: five queries a second apart before the built-in URL is taken.
-      {"failing always", {Rule().Status(503).Body("busy")}, 5, "6.70.109", kPackageUrlPath},
+      {"failing always", {Rule().Status(503).Body("busy")}, 5, 5, "6.70.109", kPackageUrlPath},
       {"failing once",
        {Rule().Body(R"({"code":1,})"), Rule().Body(ok)},
        2,
+       1,
        "8.0",
        "/products/8.zip"},
   };
@@ -140,12 +156,13 @@ TEST_F(SetupCliTest, VersionEndpointFailingAlwaysOrOnce) {
     services_.ClearRequests();
     ASSERT_TRUE(services_.Configure("/getversion", c.answers));
     ASSERT_TRUE(services_.Configure(c.downloaded, Rule().Body(Package())));
-    const CliResult run = RunCli(kCli, {"C:\\Program Files (x86)"});
+    const CliResult run = Run({"C:\\Program Files (x86)"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(services_.Requests("/getversion").size(), c.queries);
     EXPECT_EQ(services_.Requests(c.downloaded).size(), 1u);
     EXPECT_EQ(Registry(kProductKeyPath, "Version"), c.version);
     EXPECT_EQ(Registry(kUninstallKey, "DisplayVersion"), c.version);
+    EXPECT_TRUE(EndReportIs(0, "success", c.waited)) << EndReport();
   }
 }
 
@@ -153,35 +170,50 @@ TEST_F(SetupCliTest, FirstDownloadFailsAndTheFallbackSucceeds) {
   AnswerVersion("/products/broken.zip", "7.2");
   ASSERT_TRUE(services_.Configure("/products/broken.zip", Rule().Body(Package()).DropAfter(0)));
   ASSERT_TRUE(services_.Configure(kPackageUrlPath, Rule().Body(Package("fallback"))));
-  const CliResult run = RunCli(kCli, {"C:\\Program Files (x86)"});
+  const CliResult run = Run({"C:\\Program Files (x86)"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(services_.Requests("/products/broken.zip").size(), 1u);
   EXPECT_EQ(services_.Requests(kPackageUrlPath).size(), 1u);
   EXPECT_EQ(ReadText(Product("lib/plugins/codec.dll")), "codec fallback");
 }
 
+// Neither download leaves a package, also when the first broke after some data had arrived:
+// nothing is ended and the folder keeps what it held.
 TEST_F(SetupCliTest, BothDownloadsFail) {
+  struct Case {
+    const char* what;
+    long long firstDropsAfter;  // bytes of the package the first download gets before it breaks
+  };
+  const Case cases[] = {{"first breaks before any data", 0},
+                        {"first breaks after some data", 30000}};
   ChildProcesses programs(Root());
-  const pid_t adb = programs.Start("adb");
-  ASSERT_GT(adb, 0);
-  std::filesystem::create_directories(Product());
-  std::ofstream(Product("old.dll")) << "previous";
-  AnswerVersion("/products/broken.zip", "7.2");
-  ASSERT_TRUE(services_.Configure("/products/broken.zip", Rule().Body(Package()).DropAfter(0)));
-  ASSERT_TRUE(services_.Configure(kPackageUrlPath, Rule().Body(Package()).DropAfter(0)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.ClearRequests();
+    const pid_t adb = programs.Start("adb");
+    ASSERT_GT(adb, 0);
+    std::filesystem::create_directories(Product());
+    std::ofstream(Product("old.dll")) << "previous";
+    AnswerVersion("/products/broken.zip", "7.2");
+    ASSERT_TRUE(services_.Configure("/products/broken.zip",
+                                    Rule().Body(Package()).DropAfter(c.firstDropsAfter)));
+    ASSERT_TRUE(services_.Configure(kPackageUrlPath, Rule().Body(Package()).DropAfter(0)));
 
-  const CliResult run = RunCli(kCli, {"C:\\Program Files (x86)"});
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, -2})) << run.output;
-  EXPECT_NE(run.output.find("installation failed: the package could not be downloaded"),
-            std::string::npos)
-      << run.output;
-  EXPECT_TRUE(IsEndReport(EndReport(), 1, "it download errorit [file no exist]")) << EndReport();
-  EXPECT_EQ(ReadText(Product("old.dll")), "previous") << "the folder is untouched";
-  EXPECT_EQ(ReadText(Product(".lifile")), "09") << "the folder check's test file";
-  EXPECT_EQ(kill(adb, 0), 0) << "nothing is terminated";
-  EXPECT_EQ(Registry(kProductKeyPath, "Version"), "<no key>");
-  EXPECT_TRUE(NoPackageLeft());
+    const CliResult run = Run({"C:\\Program Files (x86)"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, -2})) << run.output;
+    EXPECT_NE(run.output.find("installation failed: the package could not be downloaded"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(EndReportIs(1, "it download errorit [file no exist]")) << EndReport();
+    EXPECT_EQ(services_.Requests("/products/broken.zip").size(), 1u);
+    EXPECT_EQ(services_.Requests(kPackageUrlPath).size(), 1u);
+    EXPECT_EQ(ReadText(Product("old.dll")), "previous") << "the folder is untouched";
+    EXPECT_EQ(ReadText(Product(".lifile")), "09") << "the folder check's test file";
+    EXPECT_TRUE(EndedBySignal(programs.TerminateAndReap(adb), SIGTERM)) << "nothing was ended";
+    EXPECT_EQ(Registry(kProductKeyPath, "Version"), "<no key>");
+    EXPECT_TRUE(NoPackageLeft());
+  }
 }
 
 TEST_F(SetupCliTest, PackagesThatDoNotUnpack) {
@@ -198,10 +230,10 @@ TEST_F(SetupCliTest, PackagesThatDoNotUnpack) {
     services_.ClearRequests();
     AnswerVersion("/products/p.zip", "7.3");
     ASSERT_TRUE(services_.Configure("/products/p.zip", Rule().Body(c.body)));
-    const CliResult run = RunCli(kCli, {"C:\\Program Files (x86)"});
+    const CliResult run = Run({"C:\\Program Files (x86)"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, 3, -3})) << run.output;
-    EXPECT_TRUE(IsEndReport(EndReport(), 1, "unzip err")) << EndReport();
+    EXPECT_TRUE(EndReportIs(1, "unzip err")) << EndReport();
     EXPECT_TRUE(NoPackageLeft()) << "the package file is deleted";
   }
 }
@@ -214,7 +246,7 @@ TEST_F(SetupCliTest, PreviousInstallationKeepsFourFilesAndASecondRunGoesOver) {
   }
   AnswerVersion("/products/p.zip", "7.4");
   ASSERT_TRUE(services_.Configure("/products/p.zip", Rule().Body(Package("first"))));
-  CliResult run = RunCli(kCli, {"C:\\Program Files (x86)"});
+  CliResult run = Run({"C:\\Program Files (x86)"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   for (const char* kept : {".license", "set.ini", "hw.db", "update.zip", "data/hw.db"}) {
     EXPECT_EQ(ReadText(Product(kept)), std::string("kept? ") + kept);
@@ -226,7 +258,7 @@ TEST_F(SetupCliTest, PreviousInstallationKeepsFourFilesAndASecondRunGoesOver) {
   // The second run proposes the folder the first one registered.
   AnswerVersion("/products/p.zip", "7.5");
   ASSERT_TRUE(services_.Configure("/products/p.zip", Rule().Body(Package("second"))));
-  run = RunCli(kCli, {});
+  run = Run({});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadText(Product("lib/plugins/codec.dll")), "codec second");
   EXPECT_EQ(ReadText(Product("set.ini")), "kept? set.ini");
@@ -252,7 +284,7 @@ TEST_F(SetupCliTest, RunningCopiesAreEndedOthersAndTheSetupProgramSurvive) {
 
   AnswerVersion("/products/p.zip", "7.6");
   ASSERT_TRUE(services_.Configure("/products/p.zip", Rule().Body(Package())));
-  const CliResult run = RunCli(selfCopy, {"C:\\Program Files (x86)"});
+  const CliResult run = Run({"C:\\Program Files (x86)"}, selfCopy);
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   for (const auto& [name, pid] : pids) {
@@ -280,7 +312,7 @@ TEST_F(SetupCliTest, FolderCheckFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    const CliResult run = RunCli(kCli, {c.folder});
+    const CliResult run = Run({c.folder});
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
   }

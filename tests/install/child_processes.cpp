@@ -68,6 +68,18 @@ std::optional<int> ChildProcesses::TerminateAndReap(pid_t pid) {
   return Reap(pid);
 }
 
+std::vector<platform::ProcessEntry> ChildProcesses::OwnEntries(
+    const std::vector<platform::ProcessEntry>& snapshot) const {
+  std::vector<platform::ProcessEntry> own;
+  for (const platform::ProcessEntry& entry : snapshot) {
+    const auto found = children_.find(static_cast<pid_t>(entry.id));
+    if (found != children_.end() && !found->second) {
+      own.push_back(entry);
+    }
+  }
+  return own;
+}
+
 bool EndedBySignal(const std::optional<int>& status, int signal) {
   return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/processes.h"
 #include "tests/support/system_root_fixture.h"
 
 class ChildProcesses {
@@ -34,6 +35,11 @@ class ChildProcesses {
   // Sends SIGTERM and reaps: a child that a test expected to survive ends with SIGTERM, while one
   // that was killed before ends with the SIGKILL it received first.
   std::optional<int> TerminateAndReap(pid_t pid);
+
+  // The entries of `snapshot` that are children started here and not yet reaped: a process list
+  // for the termination by name that cannot reach a process the test did not start.
+  std::vector<platform::ProcessEntry> OwnEntries(
+      const std::vector<platform::ProcessEntry>& snapshot) const;
 
   const std::string& Folder() const { return folder_; }
 

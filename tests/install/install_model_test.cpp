@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,15 +29,30 @@ TEST(InstallProgress, PercentMapsIntoFiveToEightyFive) {
   install.progressCallback = nullptr;
 }
 
+// A controller that no window watches has nobody to tell: an empty callable must not throw out of
+// the transfer library's progress callback.
 TEST(InstallProgress, WithoutCallableNothingHappens) {
   Install& install = Install::Instance();
   install.progressCallback = nullptr;
-  install.OnDownloadProgress(50);  // must neither throw nor crash
-  SUCCEED();
+  EXPECT_NO_THROW(install.OnDownloadProgress(50));
 }
 
-TEST(InstallInstance, IsOneObject) {
-  EXPECT_EQ(&Install::Instance(), &Install::Instance());
+// The main window sets the callables on one thread and the download reports on the worker: both
+// reach the one controller of the process.
+TEST(InstallInstance, IsOneObjectForEveryThread) {
+  std::vector<int> values;
+  Install::Instance().progressCallback = [&values](int value, const std::string&) {
+    values.push_back(value);
+  };
+  Install* seenByWorker = nullptr;
+  std::thread worker([&seenByWorker] {
+    seenByWorker = &Install::Instance();
+    seenByWorker->OnDownloadProgress(50);
+  });
+  worker.join();
+  EXPECT_EQ(seenByWorker, &Install::Instance());
+  EXPECT_EQ(values, std::vector<int>{45});
+  Install::Instance().progressCallback = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Install::Run against the loopback maker services, with real downloads, extraction and
-// registration into a fresh system root; the controller's pauses are recorded, not made.
+// registration into a fresh system root; the controller's pauses are recorded, not made. Run
+// ends processes by name: the tests run in a PID namespace of their own.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,9 +12,11 @@
 #include "install/install.h"
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "tests/install/child_processes.h"
 #include "tests/install/zip_builder.h"
 #include "tests/support/end_report.h"
 #include "tests/support/install_checks.h"
+#include "tests/support/pid_namespace.h"
 #include "tests/support/services_fixture.h"
 #include "util/pause.h"
 
@@ -45,6 +49,7 @@ class InstallRunTest : public ServicesFixture {
     install.progressCallback = [this](int value, const std::string&) {
       progress_.push_back({value, stages_.size()});
     };
+    TESSARON_SKIP_OUTSIDE_OWN_PID_NAMESPACE();
   }
   void TearDown() override {
     Install& install = Install::Instance();
@@ -77,11 +82,20 @@ class InstallRunTest : public ServicesFixture {
     return true;
   }
   std::string EndReport() const { return OnlyEndReport(Services()); }
+  // The run into kTarget, timed for the end report's seconds (pauses are not made here).
+  bool Run() {
+    timer_ = RunTimer();
+    return Install::Instance().Run(kTarget);
+  }
+  bool EndReportIs(int status, const std::string& error) const {
+    return IsEndReport(EndReport(), status, error, timer_.Range());
+  }
 
   std::vector<int> stages_;
   std::vector<std::pair<int, std::size_t>> progress_;  // value, stages seen before it
   std::vector<int> pauses_;
   std::string savedVersion_;
+  RunTimer timer_;
 };
 
 TEST_F(InstallRunTest, SuccessUsesTheAnsweredUrlAndVersion) {
@@ -89,7 +103,7 @@ TEST_F(InstallRunTest, SuccessUsesTheAnsweredUrlAndVersion) {
   ASSERT_TRUE(Services().Configure("/p/pkg.zip", Rule().Body(package).Slow(8192, 1)));
   AnswerVersion(DownloadUrl("/p/pkg.zip"), "7.0.1");
 
-  EXPECT_TRUE(Install::Instance().Run(kTarget));
+  EXPECT_TRUE(Run());
 
   EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
   ASSERT_FALSE(progress_.empty());
@@ -112,7 +126,7 @@ TEST_F(InstallRunTest, SuccessUsesTheAnsweredUrlAndVersion) {
   const auto starts = Services().Requests("/install_start");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].body, "system=win&lang=it");
-  EXPECT_TRUE(IsEndReport(EndReport(), 0, "success")) << EndReport();
+  EXPECT_TRUE(EndReportIs(0, "success")) << EndReport();
 }
 
 TEST_F(InstallRunTest, VersionQueryRetries) {
@@ -156,7 +170,7 @@ TEST_F(InstallRunTest, VersionQueryRetries) {
     ASSERT_TRUE(Services().Configure("/p/pkg.zip", Rule().Body(Package())));
     ServeFallback(Rule().Body(Package()));
 
-    EXPECT_TRUE(Install::Instance().Run(kTarget));
+    EXPECT_TRUE(Run());
     EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
     EXPECT_EQ(Services().Requests("/getversion").size(), c.queries);
     EXPECT_EQ(pauses_, c.pauses);
@@ -170,7 +184,7 @@ TEST_F(InstallRunTest, FirstDownloadFailsThenTheFallbackServes) {
   AnswerVersion(DownloadUrl("/broken.zip"), "7.3");
   ASSERT_TRUE(Services().Configure("/broken.zip", Rule().Body(Package()).DropAfter(0)));
   ServeFallback(Rule().Body(Package()));
-  EXPECT_TRUE(Install::Instance().Run(kTarget));
+  EXPECT_TRUE(Run());
   EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
   EXPECT_EQ(Services().Requests("/broken.zip").size(), 1u);
   EXPECT_EQ(Services().Requests(kPackageUrlPath).size(), 1u);
@@ -180,24 +194,45 @@ TEST_F(InstallRunTest, FirstDownloadFailsThenTheFallbackServes) {
 TEST_F(InstallRunTest, EmptyPackageUrlFallsBackToo) {
   AnswerVersion("http://" + Endpoints().downloadHost + "/p/pkg.zip", "7.4");  // not https
   ServeFallback(Rule().Body(Package()));
-  EXPECT_TRUE(Install::Instance().Run(kTarget));
+  EXPECT_TRUE(Run());
   EXPECT_EQ(Services().Requests(kPackageUrlPath).size(), 1u);
   EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "7.4");
 }
 
+// Neither download leaves a package: whatever the first one wrote before it broke is removed, so
+// nothing is ended, cleaned or unpacked.
 TEST_F(InstallRunTest, BothDownloadsFail) {
-  std::filesystem::create_directories(OnDriveC("Apps/Tessaron Pellomar Transfer"));
-  std::ofstream(OnDriveC("Apps/Tessaron Pellomar Transfer/old.dll")) << "old";
-  AnswerVersion(DownloadUrl("/broken.zip"), "7.5");
-  ASSERT_TRUE(Services().Configure("/broken.zip", Rule().Body(Package()).DropAfter(0)));
-  ServeFallback(Rule().Body(Package()).DropAfter(0));
+  struct Case {
+    const char* what;
+    long long firstDropsAfter;  // bytes of the package the first download gets before it breaks
+  };
+  const Case cases[] = {{"first breaks before any data", 0},
+                        {"first breaks after some data", 20000}};
+  const std::string folder = OnDriveC("Apps/Tessaron Pellomar Transfer");
+  std::filesystem::create_directories(folder);
+  ChildProcesses programs(Root());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stages_.clear();
+    Services().ClearRequests();
+    std::ofstream(folder + "/old.dll") << "old";
+    const pid_t adb = programs.Start("adb");
+    ASSERT_GT(adb, 0);
+    AnswerVersion(DownloadUrl("/broken.zip"), "7.5");
+    ASSERT_TRUE(
+        Services().Configure("/broken.zip", Rule().Body(Package()).DropAfter(c.firstDropsAfter)));
+    ServeFallback(Rule().Body(Package()).DropAfter(0));
 
-  EXPECT_FALSE(Install::Instance().Run(kTarget));
-  EXPECT_EQ(stages_, (std::vector<int>{1, 2, -2}));
-  EXPECT_TRUE(IsEndReport(EndReport(), 1, "it download errorit [file no exist]")) << EndReport();
-  EXPECT_TRUE(InTarget("old.dll")) << "the target folder is untouched";
-  EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "<no key>");
-  EXPECT_TRUE(TempFolderEmpty());
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(stages_, (std::vector<int>{1, 2, -2}));
+    EXPECT_TRUE(EndReportIs(1, "it download errorit [file no exist]")) << EndReport();
+    EXPECT_EQ(Services().Requests("/broken.zip").size(), 1u);
+    EXPECT_EQ(Services().Requests(kPackageUrlPath).size(), 1u);
+    EXPECT_TRUE(EndedBySignal(programs.TerminateAndReap(adb), SIGTERM)) << "nothing was ended";
+    EXPECT_TRUE(InTarget("old.dll")) << "the target folder is untouched";
+    EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "<no key>");
+    EXPECT_TRUE(TempFolderEmpty());
+  }
 }
 
 TEST_F(InstallRunTest, PackagesThatDoNotUnpack) {
@@ -217,9 +252,9 @@ TEST_F(InstallRunTest, PackagesThatDoNotUnpack) {
     Services().ClearRequests();
     AnswerVersion(DownloadUrl("/p/pkg.zip"), "7.6");
     ASSERT_TRUE(Services().Configure("/p/pkg.zip", Rule().Body(c.body)));
-    EXPECT_FALSE(Install::Instance().Run(kTarget));
+    EXPECT_FALSE(Run());
     EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, -3}));
-    EXPECT_TRUE(IsEndReport(EndReport(), 1, "unzip err")) << EndReport();
+    EXPECT_TRUE(EndReportIs(1, "unzip err")) << EndReport();
     EXPECT_TRUE(TempFolderEmpty()) << "the package file is deleted";
     EXPECT_FALSE(InTarget("Tessaron Pellomar Transfer.exe"));
   }
@@ -243,7 +278,7 @@ TEST_F(InstallRunTest, PreviousInstallationKeepsItsFourFiles) {
   }
   AnswerVersion(DownloadUrl("/p/pkg.zip"), "8.0");
   ASSERT_TRUE(Services().Configure("/p/pkg.zip", Rule().Body(Package())));
-  EXPECT_TRUE(Install::Instance().Run(kTarget));
+  EXPECT_TRUE(Run());
   for (const char* kept : {".license", "set.ini", "hw.db", "update.zip", "data/hw.db"}) {
     std::ifstream in(base + kept);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

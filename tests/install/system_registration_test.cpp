@@ -1,11 +1,16 @@
-// RegisterProduct: the ten values, their order and exact data, rewriting, and unwritable hives.
+// RegisterProduct: the ten values, their order and exact data, rewriting, unwritable hives, and
+// a value that cannot be written.
 #include "install/system_registration.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "platform/code_page.h"
+#include "platform/posix/hive_write_fault.h"
 #include "platform/posix/system_root.h"
 #include "tests/install/registration_fixture.h"
 
@@ -94,6 +99,45 @@ TEST_F(RegisterProductTest, UnwritableHiveStopsAtTheFirstValue) {
             (std::vector<Value>{{"InstallDir", "E:\\Old\0"s}}));
   EXPECT_TRUE(ValuesOf(kUninstallKey).empty());
   EXPECT_TRUE(pauses_.empty());
+}
+
+// Each of the ten values in turn fails to be written, as on a failing disk: the values before it
+// are in the registry, it and every later one are not, and the pause of a finished registration
+// is not made.
+TEST_F(RegisterProductTest, StopsAtTheFirstValueThatCannotBeWritten) {
+  const std::string productKey = "Software\\Tessaron Pellomar Transfer";
+  const std::vector<Value> product = ProductKey("C:\\Apps", "7.1");
+  const std::vector<Value> uninstall = UninstallEntry("C:\\Apps", "7.1");
+  const std::string hive = Root() + "/registry/HKEY_LOCAL_MACHINE.reg";
+  for (std::size_t failing = 0; failing < product.size() + uninstall.size(); ++failing) {
+    const bool inProductKey = failing < product.size();
+    const std::string& key = inProductKey ? productKey : std::string(kUninstallKey);
+    const std::string& name =
+        inProductKey ? product[failing].first : uninstall[failing - product.size()].first;
+    SCOPED_TRACE(name);
+    std::filesystem::remove(hive);
+    platform::posix::SetHiveWriteFaultForTesting(
+        [&](platform::RegistryRoot, const platform::posix::Hive& next) {
+          const auto* written = next.FindKey(platform::AnsiToWide(key));
+          const bool adds = written != nullptr &&
+                            platform::posix::Hive::FindValue(*written, platform::AnsiToWide(name));
+          return adds ? EIO : 0;
+        });
+    g_installBaseDir = "C:\\Apps";
+    g_productVersion = "7.1";
+    pauses_.clear();
+
+    EXPECT_FALSE(RegisterProduct());
+    platform::posix::SetHiveWriteFaultForTesting(nullptr);
+
+    const std::size_t productWritten = std::min(failing, product.size());
+    const std::size_t uninstallWritten = inProductKey ? 0 : failing - product.size();
+    EXPECT_EQ(ValuesOf(productKey),
+              std::vector<Value>(product.begin(), product.begin() + productWritten));
+    EXPECT_EQ(ValuesOf(kUninstallKey),
+              std::vector<Value>(uninstall.begin(), uninstall.begin() + uninstallWritten));
+    EXPECT_TRUE(pauses_.empty());
+  }
 }
 
 }  // namespace

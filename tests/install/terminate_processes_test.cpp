@@ -1,11 +1,15 @@
 // Ending running copies of the product and of the debug bridge: real processes started under the
-// names that matter, and the names that must not be mistaken for them.
+// names that matter, and the names that must not be mistaken for them. Every case hands the
+// termination a process list of the test's own children: the whole machine's list would end a
+// developer's adb server or installed product.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,11 +28,19 @@ constexpr platform::ProcessId kNeverAProcess = (1u << 22) + 1;
 
 constexpr char kSelfTestName[] = "Tessaron Pellomar Transfer.exe";
 
+// Tells the copy of this program started by SetupProgramNeverEndsItself which processes besides
+// itself it may end: a list of process ids separated by commas.
+constexpr char kSiblingsVariable[] = "TESSARON_TEST_SIBLING_PROCESSES";
+
 class TerminateProcessesTest : public ChildProcessesFixture {
  protected:
-  static void RunControllerCalls() {
+  // One call of the termination by name over a fresh snapshot of this test's children.
+  bool Terminate(const char* name) {
+    return TerminateProcessesInSnapshot(name, Programs().OwnEntries(platform::SnapshotProcesses()));
+  }
+  void RunControllerCalls() {
     for (const auto& name : kControllerNames) {
-      EXPECT_TRUE(TerminateProcessesByName(name.c_str())) << name;
+      EXPECT_TRUE(Terminate(name.c_str())) << name;
     }
   }
 };
@@ -73,16 +85,16 @@ TEST_F(TerminateProcessesTest, ControllerCallsEndProductAndDebugBridgeOnly) {
 TEST_F(TerminateProcessesTest, NameAskedForCountsAfterItsLastBackslash) {
   const pid_t pid = Programs().Start("adb.exe");
   ASSERT_GT(pid, 0);
-  TerminateProcessesByName("C:\\Android\\platform-tools\\ADB.EXE");
+  Terminate("C:\\Android\\platform-tools\\ADB.EXE");
   EXPECT_TRUE(EndedBySignal(Programs().Reap(pid), SIGKILL));
 }
 
 TEST_F(TerminateProcessesTest, EmptyOrNullNameEndsNothing) {
   const pid_t pid = Programs().Start(".exe");
   ASSERT_GT(pid, 0);
-  EXPECT_TRUE(TerminateProcessesByName(""));
-  EXPECT_TRUE(TerminateProcessesByName(nullptr));
-  EXPECT_TRUE(TerminateProcessesByName("C:\\Tools\\"));
+  EXPECT_TRUE(Terminate(""));
+  EXPECT_TRUE(Terminate(nullptr));
+  EXPECT_TRUE(Terminate("C:\\Tools\\"));
   EXPECT_TRUE(EndedBySignal(Programs().TerminateAndReap(pid), SIGTERM));
 }
 
@@ -115,12 +127,14 @@ TEST_F(TerminateProcessesTest, SetupProgramNeverEndsItself) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::filesystem::create_directory(Root() + "/setup");
   const pid_t other = Programs().Start("tessaron pellomar transfer.exe");
+  ASSERT_GT(other, 0);
+  ASSERT_EQ(setenv(kSiblingsVariable, std::to_string(other).c_str(), 1), 0);
   const pid_t setup = Programs().Start(
       std::string("setup/") + kSelfTestName,
       {"--gtest_also_run_disabled_tests",
        "--gtest_filter=TerminateProcessesHelper.DISABLED_RunControllerCallsInThisProcess"},
       self);
-  ASSERT_GT(other, 0);
+  unsetenv(kSiblingsVariable);
   ASSERT_GT(setup, 0);
   const auto setupStatus = Programs().Reap(setup);
   ASSERT_TRUE(setupStatus);
@@ -128,14 +142,30 @@ TEST_F(TerminateProcessesTest, SetupProgramNeverEndsItself) {
   EXPECT_TRUE(EndedBySignal(Programs().Reap(other), SIGKILL));
 }
 
-// Not a test of its own: the body of the copy that SetupProgramNeverEndsItself starts.
+// Not a test of its own: the body of the copy that SetupProgramNeverEndsItself starts. Its
+// process list holds itself and the siblings its starter names, nothing else.
 TEST(TerminateProcessesHelper, DISABLED_RunControllerCallsInThisProcess) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
   ASSERT_EQ(self, kSelfTestName);
-  for (const auto& name : kControllerNames) {
-    TerminateProcessesByName(name.c_str());
+  const char* siblings = std::getenv(kSiblingsVariable);
+  ASSERT_NE(siblings, nullptr);
+  std::vector<platform::ProcessId> allowed = {platform::CurrentProcessId()};
+  std::istringstream list(siblings);
+  for (std::string id; std::getline(list, id, ',');) {
+    allowed.push_back(static_cast<platform::ProcessId>(std::stoul(id)));
   }
-  SUCCEED() << "still running";
+  for (const auto& name : kControllerNames) {
+    std::vector<platform::ProcessEntry> snapshot;
+    for (const auto& entry : platform::SnapshotProcesses()) {
+      if (std::find(allowed.begin(), allowed.end(), entry.id) != allowed.end()) {
+        snapshot.push_back(entry);
+      }
+    }
+    ASSERT_TRUE(std::any_of(snapshot.begin(), snapshot.end(), [&](const auto& entry) {
+      return entry.id == allowed.front();
+    })) << "this process is in its own list";
+    TerminateProcessesInSnapshot(name.c_str(), snapshot);
+  }
 }
 
 }  // namespace

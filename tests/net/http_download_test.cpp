@@ -149,6 +149,30 @@ TEST_F(DownloadTest, RefusedRedirects) {
   EXPECT_LE(Services().Requests("/loop.zip").size(), 21u);
 }
 
+// A chain of redirects /hop<N> -> /hop<N-1> -> ... -> /hop1 -> /final.zip: starting at /hop<N>
+// takes N redirects. Twenty are followed, a twenty-first is not.
+TEST_F(DownloadTest, AtMostTwentyRedirectsAreFollowed) {
+  for (int hop = 1; hop <= 21; ++hop) {
+    const std::string next = hop == 1 ? "/final.zip" : "/hop" + std::to_string(hop - 1);
+    ASSERT_TRUE(Services().Configure("/hop" + std::to_string(hop), Rule().Redirect(next)));
+  }
+  ASSERT_TRUE(Services().Configure("/final.zip", Rule().Body("package")));
+  struct Case {
+    int redirects;
+    int result;
+  };
+  for (const Case& c : {Case{20, 0}, Case{21, -1}}) {
+    SCOPED_TRACE(std::to_string(c.redirects) + " redirects");
+    platform::DeleteFile(kTarget);
+    Services().ClearRequests();
+    const std::string start = "/hop" + std::to_string(c.redirects);
+    EXPECT_EQ(HttpClient::DownloadFile(Services().Url(Listener::kHttps, start), kTarget), c.result);
+    EXPECT_EQ(Downloaded(), c.result == 0 ? std::optional<std::string>("package") : std::nullopt);
+    EXPECT_EQ(Services().Requests("/final.zip").size(), c.result == 0 ? 1u : 0u);
+    EXPECT_EQ(Services().Requests("/hop1").size(), 1u) << "the chain was followed to its end";
+  }
+}
+
 TEST_F(DownloadTest, CertificatesAndHostNamesAreChecked) {
   ASSERT_TRUE(Services().Configure("*", Rule().Body("package")));
   struct Case {

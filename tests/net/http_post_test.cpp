@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -83,14 +84,21 @@ TEST_F(PostTest, ResponseBufferKeepsAtMostOneHundredKiB) {
     const char* what;
     std::size_t size;
     int chunk;  // the server's write size; 0: all at once
+    int delayMs;
     std::int32_t stored;
   };
   const Case cases[] = {
-      {"small", 5000, 0, 5000},
-      {"exactly the buffer", 102400, 0, 102400},
-      {"exactly the buffer in pieces", 102400, 10000, 102400},
-      {"one byte over in pieces", 102401, 10000, -1},
-      {"far over in pieces", 250000, 4096, -1},
+      {"small", 5000, 0, 0, 5000},
+      {"exactly the buffer", 102400, 0, 0, 102400},
+      {"exactly the buffer in pieces", 102400, 10000, 1, 102400},
+      {"one byte over in pieces", 102401, 10000, 1, -1},
+      {"far over in pieces", 250000, 4096, 1, -1},
+      // Pieces that do not divide the buffer, so a later, smaller piece would still fit after
+      // one that did not: 11 x 9000 fit, the twelfth does not, the last 3000 would.
+      {"a short last piece after one that did not fit", 111000, 9000, 20, -1},
+      // The client reads at most 16 KiB at a time: after 90000, the halves of the fourth piece do
+      // not fit, the last 10000 would.
+      {"a short last piece after large ones", 130000, 30000, 20, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,7 +108,7 @@ TEST_F(PostTest, ResponseBufferKeepsAtMostOneHundredKiB) {
     }
     Rule rule = Rule().Body(body);
     if (c.chunk > 0) {
-      rule.Slow(c.chunk, 1);
+      rule.Slow(c.chunk, c.delayMs);
     }
     ASSERT_TRUE(Services().Configure("/big", rule));
     response_.Release();
@@ -114,7 +122,9 @@ TEST_F(PostTest, ResponseBufferKeepsAtMostOneHundredKiB) {
       EXPECT_LE(response_.length, kResponseBufferSize);
       EXPECT_TRUE(response_.truncated);
       const std::string kept = response_.Text();
-      EXPECT_EQ(kept, body.substr(0, kept.size()));
+      const auto differs = std::mismatch(kept.begin(), kept.end(), body.begin()).first;
+      EXPECT_EQ(differs - kept.begin(), kept.end() - kept.begin())
+          << "the kept text leaves the body here";
     }
   }
 }

@@ -1,5 +1,6 @@
 // Durability and concurrency of hive writes, with real processes: a writer killed at random
-// moments never leaves a broken hive, and writers in two processes lose no value.
+// moments, and in every fourth round halfway through writing the new hive, never leaves a broken
+// hive, and writers in two processes lose no value.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "platform/posix/hive_format.h"
+#include "platform/posix/hive_write_fault.h"
 #include "tests/platform/registry_test_support.h"
 
 namespace {
@@ -54,7 +56,12 @@ TEST_F(RegistryConcurrencyTest, KilledWriterNeverLeavesABrokenHive) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::uint32_t lastSeen = 0;
   int killedMidWrite = 0;  // rounds that left a temp file: the kill came during a write
+  int halfwayRounds = 0;
   for (int round = 0; round < 40; ++round) {
+    // The writer of such a round ends itself halfway through its third write, whatever the
+    // machine's speed; in the others the kill comes at a random moment.
+    const bool halfway = round % 4 == 3;
+    halfwayRounds += halfway;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
@@ -65,6 +72,15 @@ TEST_F(RegistryConcurrencyTest, KilledWriterNeverLeavesABrokenHive) {
       if (RegistryKey::Open(RegistryRoot::kLocalMachine, "Software\\Durable",
                             platform::RegistryAccess::kAll, writer) != platform::kRegOk) {
         _exit(1);
+      }
+      int writes = 0;
+      if (halfway) {
+        platform::posix::SetHiveWriteFaultForTesting([&writes](auto, const auto&) {
+          if (++writes == 3) {
+            raise(SIGKILL);
+          }
+          return 0;
+        });
       }
       for (std::uint32_t n = lastSeen + 1; n < lastSeen + 1000; ++n) {
         const auto data = BigData(n);
@@ -90,14 +106,19 @@ TEST_F(RegistryConcurrencyTest, KilledWriterNeverLeavesABrokenHive) {
         std::uniform_int_distribution<long long>(0, std::max<long long>(cycle, 1) - 1)(random);
     const timespec pause{static_cast<time_t>(delay / 1'000'000'000),
                          static_cast<long>(delay % 1'000'000'000)};
-    nanosleep(&pause, nullptr);
-    kill(pid, SIGKILL);
+    if (!halfway) {
+      nanosleep(&pause, nullptr);
+      kill(pid, SIGKILL);
+    }
     close(ready[0]);
     const int status = WaitForExit(pid);
-    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "writer failed";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer failed";
 
     const std::string text = HiveText("HKEY_LOCAL_MACHINE");
-    killedMidWrite += access((Root() + "/registry/HKEY_LOCAL_MACHINE.reg.tmp").c_str(), F_OK) == 0;
+    const bool tempLeft =
+        access((Root() + "/registry/HKEY_LOCAL_MACHINE.reg.tmp").c_str(), F_OK) == 0;
+    killedMidWrite += tempLeft;
+    ASSERT_TRUE(tempLeft || !halfway) << "round " << round << " ended during a write";
     platform::posix::HiveParseReport report;
     const auto hive = platform::posix::ParseHive(text, "HKEY_LOCAL_MACHINE", &report);
     ASSERT_TRUE(report.headerFound) << "round " << round;
@@ -114,10 +135,14 @@ TEST_F(RegistryConcurrencyTest, KilledWriterNeverLeavesABrokenHive) {
         big[0] | (big[1] << 8) | (big[2] << 16) | (static_cast<std::uint32_t>(big[3]) << 24);
     ASSERT_EQ(big, BigData(n)) << "round " << round;
     ASSERT_GT(n, lastSeen + 1) << "two writes of the round were complete before the kill";
+    if (halfway) {
+      ASSERT_EQ(n, lastSeen + 2) << "the third write of the round never reached the hive";
+    }
     lastSeen = n;
   }
   RecordProperty("killed_mid_write", killedMidWrite);
   std::printf("killed mid-write in %d of 40 rounds\n", killedMidWrite);
+  EXPECT_GE(killedMidWrite, halfwayRounds);
   // The hive still takes writes after all those deaths (no lock or temp file left in the way).
   EXPECT_EQ(SetString(key, "after", "ok\0"s), platform::kRegOk);
   EXPECT_EQ(Query(key, "after"), "ok\0"s);

@@ -1,8 +1,11 @@
 // The two document windows as the toolkit builds them from the embedded package: one label per
-// line, with the fonts, heights and blank lines the windows are made of.
+// line of the document's text source, in order, with the fonts, heights and blank lines the
+// windows are made of.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@ struct LineRun {
 
 struct DocumentCase {
   const char* layout;
+  const char* source;  // the text the layout was made from, in res/docs
   // The runs in order; a run of one line says whether that line has text.
   std::vector<LineRun> runs;
 };
@@ -32,6 +36,19 @@ struct DocumentCase {
 // Names the case in test output.
 void PrintTo(const DocumentCase& c, std::ostream* os) {
   *os << c.layout;
+}
+
+// The lines of a document source (UTF-8, LF line ends, a last line end optional).
+std::vector<std::string> SourceLines(const std::string& name) {
+  std::ifstream in(std::string(TESSARON_DOCUMENT_SOURCES) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> lines;
+  std::istringstream stream(text.str());
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 class DocumentWindows : public ::testing::TestWithParam<DocumentCase> {
@@ -76,16 +93,24 @@ TEST_P(DocumentWindows, AreOneLabelPerLineWithTheirFontsHeightsAndBlankLines) {
     EXPECT_EQ(blank, run.blank);
   }
   EXPECT_EQ(next, lines.size()) << "lines beyond the expected ones";
+
+  const std::vector<std::string> source = SourceLines(c.source);
+  ASSERT_EQ(source.size(), lines.size()) << c.source;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i]->Text(), source[i]) << c.source << ":" << i + 1;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Skin, DocumentWindows,
     ::testing::Values(
         // The licence agreement: 546 lines of font 0, 16 pixels high; 430 with text, 116 blank.
-        DocumentCase{"eula.xml", {{0, 16, 430, 116}}},
+        DocumentCase{"eula.xml", "eula.txt", {{0, 16, 430, 116}}},
         // The privacy policy: the heading (font 6, 30 pixels), a blank line of font 6 and 20
         // pixels, then 304 lines of font 0, 16 pixels high; 235 with text, 69 blank.
-        DocumentCase{"privacypolicy.xml", {{6, 30, 1, 0}, {6, 20, 0, 1}, {0, 16, 235, 69}}}),
+        DocumentCase{"privacypolicy.xml",
+                     "privacypolicy.txt",
+                     {{6, 30, 1, 0}, {6, 20, 0, 1}, {0, 16, 235, 69}}}),
     [](const auto& param_info) {
       std::string name = param_info.param.layout;
       return name.substr(0, name.find('.'));

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "toolkit/controls/box_layout.h"
 #include "toolkit/controls/container.h"
@@ -15,6 +17,44 @@
 
 namespace toolkit {
 namespace {
+
+// A transparent picture to paint a control tree on.
+struct Picture {
+  Picture(int width, int height)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+        cr(cairo_create(surface)) {}
+  ~Picture() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  void Paint(Control& root) {
+    render::CairoCanvas canvas(cr);
+    root.Paint(canvas);
+    cairo_surface_flush(surface);
+  }
+  // The first and the last row with any ink; -1, -1 for a picture with none.
+  std::pair<int, int> InkRows() const {
+    std::pair<int, int> rows{-1, -1};
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+      for (int x = 0; x < cairo_image_surface_get_width(surface); ++x) {
+        if ((row[x] >> 24) != 0) {
+          rows = {rows.first < 0 ? y : rows.first, y};
+          break;
+        }
+      }
+    }
+    return rows;
+  }
+
+  cairo_surface_t* surface;
+  cairo_t* cr;
+};
 
 class HostileLayout : public ::testing::Test {
  protected:
@@ -140,14 +180,38 @@ TEST_F(HostileLayout, TextWiderThanTheTextEngineMeasuresWrapsAtItsWidest) {
   Control* t = FindControlByName(layout.root.get(), "t");
   ASSERT_TRUE(t);
   ASSERT_GT(t->Position().Width(), INT_MAX / 1024);
+  Picture picture(100, 40);
+  picture.Paint(*layout.root);
+  EXPECT_EQ(cairo_status(picture.cr), CAIRO_STATUS_SUCCESS);
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 40);
-  cairo_t* cr = cairo_create(surface);
-  render::CairoCanvas canvas(cr);
-  layout.root->Paint(canvas);
-  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  // Widened to the right only, so the text starts in sight, to 2^22 + 20 pixels: a width that
+  // the text engine's int of 1/1024 pixels would turn into 20 pixels, wrapping every word. The
+  // text stays on one line, as in a box that is merely wide enough.
+  text = "<Window size=\"100,40\"><Container>";
+  for (int i = 0; i < 42; ++i)
+    text += "<Container padding=\"0,0," + std::to_string(i < 41 ? -100000 : -94224) + ",0\">";
+  text += "<Text name=\"t\" text=\"a few words\" />";
+  for (int i = 0; i < 42; ++i)
+    text += "</Container>";
+  files["right.xml"] = text + "</Container></Window>";
+  files["plain.xml"] = "<Window size=\"100,40\"><Text text=\"a few words\" /></Window>";
+  Layout right;
+  Layout plain;
+  ASSERT_TRUE(Build("right.xml", right, error)) << error;
+  ASSERT_TRUE(Build("plain.xml", plain, error)) << error;
+  right.root->SetPos({0, 0, 100, 40});
+  plain.root->SetPos({0, 0, 100, 40});
+  t = FindControlByName(right.root.get(), "t");
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->Position(), (Rect{0, 0, (1 << 22) + 20, 40}));
+  Picture wrapped(100, 40);
+  Picture reference(100, 40);
+  wrapped.Paint(*right.root);
+  reference.Paint(*plain.root);
+  const auto lines = reference.InkRows();
+  ASSERT_GE(lines.first, 0) << "the reference text is drawn";
+  EXPECT_LT(lines.second - lines.first, 20) << "the reference text is one line";
+  EXPECT_EQ(wrapped.InkRows(), lines);
 }
 
 TEST_F(HostileLayout, DraggingTheThumbOfAVeryLongListFarStaysInRange) {

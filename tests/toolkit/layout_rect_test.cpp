@@ -54,6 +54,8 @@ TEST_F(LayoutRects, BoxLayoutsShareFixedPaddedAndFloat) {
       // Float: pos relative to the parent, width given beside pos overrides pos's size.
       {"float1", {10, 10, 40, 30}},
       {"float2", {5, 6, 12, 14}},
+      // In the row, whose corner is at 1,69: relative to the row, not to the window.
+      {"float3", {5, 74, 15, 81}},
   };
   for (const Expect& e : cases)
     EXPECT_EQ(At(e.name), e.rect) << e.name;

@@ -33,6 +33,24 @@ def wait_for(predicate, timeout=20.0):
     return None
 
 
+def window_manager_running(env):
+    """True once a window manager has announced itself on the root window (EWMH)."""
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                         capture_output=True, text=True, timeout=30).stdout
+    return "window id #" in out
+
+
+def stable_geometry(env, window, timeout=20.0):
+    """The window's geometry once three readings 100 ms apart agree (the window manager has
+    placed and framed it); None when it keeps changing."""
+    readings = []
+
+    def settled():
+        readings.append(geometry(env, window))
+        return readings[-3:] if len(readings) >= 3 and len(set(readings[-3:])) == 1 else None
+
+    found = wait_for(settled, timeout)
+    return found[-1] if found else None
 
 
 def xdotool(env, *args):
@@ -69,7 +87,7 @@ def main(argv):
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
         processes.append(wm)
-        time.sleep(0.5)
+        check(bool(wait_for(lambda: window_manager_running(env))), "the window manager starts")
         out_path = os.path.join(work, "view.out")
         with open(out_path, "w") as out:
             view = subprocess.Popen([skin_view, "interact.xml", "--skin", skin], env=env,
@@ -80,8 +98,11 @@ def main(argv):
         check(bool(window), "the viewer's window appears")
         if not window:
             return 1
-        time.sleep(0.5)
-        x, y, w, h = geometry(env, window)
+        placed = stable_geometry(env, window)
+        check(placed is not None, "the window comes to rest")
+        if placed is None:
+            return 1
+        x, y, w, h = placed
         check((w, h) == (300, 200), f"the window has the layout's size (got {w}x{h})")
 
         shot = os.path.join(work, "shot.png")

@@ -45,6 +45,8 @@ class HeadlessBackend : public Backend {
   // --- injection; host is the toolkit window ---
   // The native window of a toolkit window; nullptr when it has none (not created, destroyed).
   HeadlessWindow* Find(const WindowHost& host) const;
+  // Every native window that exists, oldest first.
+  const std::vector<HeadlessWindow*>& Windows() const { return windows_; }
   // Mouse events in window coordinates (the screen position follows from the window's place).
   void MouseMove(WindowHost& host, Point p);
   void MouseDown(WindowHost& host, Point p);

@@ -1,0 +1,36 @@
+// Choosing the browser's command template and putting the URL into it.
+#include "net/browser_command.h"
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  if (text.empty() || from.empty() || from == to) {
+    return;
+  }
+  std::size_t at = 0;
+  while ((at = text.find(from, at)) != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+}
+
+std::string ChooseCommandTemplate(const std::vector<std::string>& valueTexts) {
+  for (const std::string& text : valueTexts) {
+    if (text.find(".exe") != std::string::npos) {
+      return text;
+    }
+  }
+  return valueTexts.empty() ? std::string() : valueTexts.back();
+}
+
+std::optional<std::string> BuildBrowserCommandLine(const std::string& commandTemplate,
+                                                   const std::string& url) {
+  std::string commandLine = commandTemplate;
+  if (commandLine.find("%1") != std::string::npos) {
+    ReplaceAll(commandLine, "%1", url);
+  } else {
+    commandLine += url;
+  }
+  if (commandLine.size() > kMaxBrowserCommandLine) {
+    return std::nullopt;
+  }
+  return commandLine;
+}

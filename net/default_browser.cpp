@@ -1,0 +1,125 @@
+// The default browser's command, read from the registry the way Windows programs have long found
+// it: the user's choice for http, else the ProgId of ".html", else "htmlfile"; its "open" command,
+// else the generic "http" command.
+#include "net/default_browser.h"
+
+#include <cstdint>
+
+#include "net/browser_command.h"
+#include "platform/code_page.h"
+#include "platform/process_start.h"
+
+namespace {
+
+using platform::RegistryAccess;
+using platform::RegistryKey;
+using platform::RegistryRoot;
+
+constexpr char kDefaultProgId[] = "htmlfile";
+constexpr char kUserChoiceKey[] =
+    "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\http\\UserChoice";
+constexpr char kProgIdValue[] = "Progid";
+constexpr char kHtmlKey[] = ".html";
+constexpr char kOpenCommandSuffix[] = "\\shell\\open\\command";
+constexpr char kHttpCommandKey[] = "http\\shell\\open\\command";
+
+constexpr std::size_t kProgIdBytes = 260;
+constexpr std::size_t kSecondChoiceNameChars = 256;
+constexpr std::size_t kSecondChoiceDataBytes = 256;
+constexpr std::size_t kValueNameUnits = 16383;
+constexpr std::size_t kValueDataBytes = 16383;
+
+// Narrow registry data as text: up to its first NUL.
+std::string TextOf(const std::vector<std::uint8_t>& data) {
+  std::string text(data.begin(), data.end());
+  return text.substr(0, text.find('\0'));
+}
+
+// The ProgId of the user's choice, else of ".html"; "htmlfile" when neither can be read. When the
+// choice key opens, ".html" is not consulted even if its value cannot be read.
+std::string ChooseProgId() {
+  RegistryKey key;
+  std::string valueName = kProgIdValue;
+  if (RegistryKey::Open(RegistryRoot::kCurrentUser, kUserChoiceKey, RegistryAccess::kRead, key) !=
+      platform::kRegOk) {
+    valueName.clear();
+    if (RegistryKey::Open(RegistryRoot::kClassesRoot, kHtmlKey, RegistryAccess::kRead, key) !=
+        platform::kRegOk) {
+      return kDefaultProgId;
+    }
+  }
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> data;
+  if (key.QueryValueA(valueName, type, data, kProgIdBytes) != platform::kRegOk) {
+    return kDefaultProgId;
+  }
+  return TextOf(data);
+}
+
+}  // namespace
+
+void ReadValueTexts(const RegistryKey& key, std::vector<std::string>& texts) {
+  std::uint32_t count = 0;
+  if (key.ValueCount(count) != platform::kRegOk) {
+    return;
+  }
+  for (std::uint32_t index = 0; index < count; ++index) {
+    std::u16string name;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;
+    if (key.EnumValueW(index, name, type, data) != platform::kRegOk ||
+        name.size() > kValueNameUnits) {
+      continue;
+    }
+    if (data.size() > kValueDataBytes) {
+      texts.emplace_back();
+      continue;
+    }
+    std::u16string wide(data.size() / 2, u'\0');
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      wide[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    }
+    texts.push_back(platform::WideToAnsi(wide.substr(0, wide.find(u'\0'))));
+  }
+}
+
+std::optional<std::string> DefaultBrowserCommandLine(const std::string& url) {
+  const std::string progId = ChooseProgId();
+
+  RegistryKey classesRoot;
+  if (RegistryKey::Open(RegistryRoot::kClassesRoot, "", RegistryAccess::kRead, classesRoot) !=
+      platform::kRegOk) {
+    return std::nullopt;
+  }
+  std::string commandTemplate;
+  RegistryKey command;
+  if (RegistryKey::Open(RegistryRoot::kClassesRoot, progId + kOpenCommandSuffix,
+                        RegistryAccess::kAll, command) == platform::kRegOk) {
+    std::vector<std::string> texts;
+    ReadValueTexts(command, texts);
+    commandTemplate = ChooseCommandTemplate(texts);
+  } else {
+    if (RegistryKey::Open(RegistryRoot::kClassesRoot, kHttpCommandKey, RegistryAccess::kAll,
+                          command) != platform::kRegOk) {
+      return std::nullopt;
+    }
+    std::string name;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;
+    if (command.EnumValueA(0, name, type, data, kSecondChoiceNameChars, kSecondChoiceDataBytes) !=
+        platform::kRegOk) {
+      return std::nullopt;
+    }
+    commandTemplate = TextOf(data);
+  }
+  return BuildBrowserCommandLine(commandTemplate, url);
+}
+
+void OpenUrlInDefaultBrowser(const char* url) {
+  if (url == nullptr) {
+    return;
+  }
+  if (const auto commandLine = DefaultBrowserCommandLine(url)) {
+    platform::StartCommandLine(*commandLine, platform::kShow);
+  }
+}

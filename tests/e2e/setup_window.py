@@ -1,0 +1,329 @@
+"""Drives the real setup program on an X display: a private desktop (Xvfb and openbox), the loopback
+maker services, a fresh system root, and the program's windows found, measured, clicked and
+photographed with xdotool and ImageMagick. Shared by the window's end-to-end test and scripts/demo.
+
+Controls are found by name: their places come from the skin viewer's control tree of the same
+layout, so nothing here repeats the layout's numbers.
+"""
+import json
+import os
+import subprocess
+import sys
+import time
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "toolkit", "e2e"))
+from xvfb_display import start_xvfb  # noqa: E402  (shared with the toolkit's tests)
+
+MAIN_TITLE = "TessaronTransferSetup"
+PRODUCT = "Tessaron Pellomar Transfer"
+
+
+def enter_own_pid_namespace():
+    """Runs this script again as the first process of a PID namespace of its own with a fresh
+    /proc, and returns True there. The setup program ends processes named like the product or
+    "adb" across the machine, as it must; in the namespace it sees only the processes the script
+    started, and they all end with the script (tests/support/pid_namespace.h does the same for
+    the C++ tests). Made directly by root, else inside a new user namespace. False when neither
+    can be made: nothing may run the installation then."""
+    if os.environ.get("TESSARON_OWN_PID_NAMESPACE") == "1":
+        return True
+    env = dict(os.environ, TESSARON_OWN_PID_NAMESPACE="1")
+    for user in ([], ["--user", "--map-root-user"]):
+        unshare = ["unshare", *user, "--pid", "--fork", "--mount-proc"]
+        if subprocess.run([*unshare, "true"], capture_output=True).returncode == 0:
+            sys.stdout.flush()
+            sys.stderr.flush()
+            os.execvpe("unshare", [*unshare, sys.executable, *sys.argv], env)
+    return False
+
+
+def wait_for(predicate, timeout=20.0, step=0.05):
+    """The first true value of predicate() within timeout seconds, else None."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            return None
+        time.sleep(step)
+
+
+def stop(process, timeout=5):
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Desktop:
+    """Xvfb (1280 x 800) with the openbox window manager; or the caller's display."""
+
+    def __init__(self, own_display=True):
+        self.processes = []
+        self.env = dict(os.environ)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        if own_display:
+            xvfb, display = start_xvfb()
+            self.processes.append(xvfb)
+            self.env["DISPLAY"] = display
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.processes.append(wm)
+            wait_for(lambda: self.xdotool("getactivewindow") or self.wm_running(), timeout=5)
+            time.sleep(0.3)
+
+    def wm_running(self):
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                             capture_output=True, text=True).stdout
+        return "window id" in out
+
+    def xdotool(self, *args):
+        out = subprocess.run(["xdotool", *[str(a) for a in args]], env=self.env,
+                             capture_output=True, text=True, timeout=30)
+        return out.stdout.strip()
+
+    def find(self, title, visible=True):
+        """The id of a window with exactly this title ("" when there is none)."""
+        args = ["search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{title}$"]
+        return self.xdotool(*args).split("\n")[0]
+
+    def geometry(self, window):
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        if "WIDTH" not in values:
+            return None
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def xprop(self, window, name):
+        """A property of a window as xprop prints it."""
+        return subprocess.run(["xprop", "-id", window, name], env=self.env, capture_output=True,
+                              text=True, timeout=30).stdout
+
+    def click_at(self, x, y):
+        self.xdotool("mousemove", x, y)
+        time.sleep(0.05)
+        self.xdotool("click", 1)
+        time.sleep(0.15)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+        time.sleep(0.1)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 20, text)
+        time.sleep(0.1)
+
+    def screenshot(self, path, geometry=None):
+        """The screen, or the rectangle (x, y, width, height) of it, as a PNG file."""
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=30)
+        if geometry:
+            x, y, w, h = geometry
+            subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", path],
+                           check=True, timeout=30)
+        return path
+
+    def close(self):
+        for p in reversed(self.processes):
+            stop(p)
+
+
+def pixel(path, x, y):
+    """The colour of one pixel of a PNG file as "RRGGBB"."""
+    out = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                         capture_output=True, text=True, timeout=30).stdout
+    return out.splitlines()[-1].split("#", 1)[1][:6].upper() if "#" in out else ""
+
+
+def differing_pixels(a, b, geometry, b_at=None):
+    """How many pixels differ between the rectangle (x, y, w, h) of PNG file a and the same-sized
+    rectangle of PNG file b, at b_at (x, y) or else at the same place."""
+    x, y, w, h = geometry
+    bx, by = b_at or (x, y)
+    # A shade or two of difference is rounding in stretched pictures, not a different picture.
+    out = subprocess.run(["compare", "-metric", "AE", "-fuzz", "2%",
+                          "(", a, "-crop", f"{w}x{h}+{x}+{y}", "+repage", ")",
+                          "(", b, "-crop", f"{w}x{h}+{bx}+{by}", "+repage", ")", "null:"],
+                         capture_output=True, text=True, timeout=30)
+    return int(float(out.stderr.split()[0])) if out.stderr else -1
+
+
+def render(skin_view, path, layout, *state):
+    """The skin viewer's picture of a layout in a state (its headless rendering), as a PNG file."""
+    subprocess.run([skin_view, layout, "--png", path, *state], check=True, timeout=60,
+                   stdout=subprocess.DEVNULL)
+    return path
+
+
+class Layout:
+    """Places of the controls of a layout in a given state, from the skin viewer's --tree."""
+
+    def __init__(self, skin_view, layout, *state):
+        out = subprocess.run([skin_view, layout, "--tree", *state], capture_output=True, text=True,
+                             check=True, timeout=60).stdout
+        self.controls = {}
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) == 7 and parts[1] != "-" and parts[6] == "shown":
+                self.controls[parts[1]] = tuple(int(v) for v in parts[2:6])
+
+    def rect(self, name):
+        return self.controls[name]
+
+    def centre(self, name):
+        x, y, w, h = self.controls[name]
+        return x + w // 2, y + h // 2
+
+
+# The main window's states as skin viewer options.
+PAGE0_AREA = ("--height", "417", "--show", "more_config_info", "--hide", "btn_show_more", "--show",
+              "btn_hide_more")
+PAGE1 = ("--page", "1", "--height", "412", "--hide", "btn_close", "--hide", "btn_min", "--hide",
+         "logo_png")
+
+
+class Layouts:
+    """The main window's pages and the dialogs, in the states the program puts them in."""
+
+    def __init__(self, skin_view):
+        self.page0 = Layout(skin_view, "install.xml")
+        self.page0_area = Layout(skin_view, "install.xml", *PAGE0_AREA)
+        self.page1 = Layout(skin_view, "install.xml", *PAGE1)
+        self.page2 = Layout(skin_view, "install.xml", "--page", "2")
+        self.msgbox = Layout(skin_view, "msgBox.xml")
+        self.pathmsgbox = Layout(skin_view, "pathmsgbox.xml")
+        self.eula = Layout(skin_view, "eula.xml")
+
+
+def sample_product_script(record_folder):
+    """A product executable (a shell script) that records that it ran, with its current folder."""
+    return ("#!/bin/sh\n"
+            f"mkdir -p '{record_folder}'\n"
+            f"pwd -P > '{record_folder}/.ran' && mv '{record_folder}/.ran' '{record_folder}/ran'\n")
+
+
+def write_package(path, product_script, filler_mb=0.0):
+    """A product package: the executable (mode 755), a few files, and filler_mb of data."""
+    with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED) as package:
+        exe = zipfile.ZipInfo(f"{PRODUCT}.exe", date_time=(2026, 1, 15, 12, 0, 0))
+        exe.external_attr = 0o100755 << 16
+        exe.compress_type = zipfile.ZIP_DEFLATED
+        package.writestr(exe, product_script)
+        package.writestr("lib/core.dll", os.urandom(60000))
+        package.writestr("resources/it/strings.txt", "Trasferisci\n")
+        if filler_mb:
+            package.writestr("lib/data.bin", os.urandom(int(filler_mb * 1024 * 1024)),
+                             compress_type=zipfile.ZIP_STORED)
+
+
+class MakerServices:
+    """tools/maker-services on fixed loopback ports, its rules in a JSON file."""
+
+    def __init__(self, script, pki, folder, http_port, https_port):
+        self.folder = folder
+        self.config = os.path.join(folder, "config.json")
+        self.record = os.path.join(folder, "record.jsonl")
+        self.ready = os.path.join(folder, "ready.json")
+        self.http_port, self.https_port = http_port, https_port
+        self.configure({})
+        self.log = open(os.path.join(folder, "services.log"), "w")
+        self.process = subprocess.Popen(
+            [sys.executable, script, "--pki", pki, "--ready-file", self.ready, "--record",
+             self.record, "--config", self.config, "--http-port", str(http_port),
+             "--https-port", str(https_port)], stdout=self.log, stderr=subprocess.STDOUT)
+        if not wait_for(lambda: os.path.exists(self.ready) or self.process.poll() is not None,
+                        timeout=60) or not os.path.exists(self.ready):
+            raise RuntimeError("the maker services did not start: " +
+                               open(os.path.join(folder, "services.log")).read())
+
+    def configure(self, rules):
+        tmp = self.config + ".tmp"
+        with open(tmp, "w") as f:
+            json.dump(rules, f)
+        os.replace(tmp, self.config)
+
+    def https_url(self, path):
+        return f"https://127.0.0.1:{self.https_port}{path}"
+
+    def serve_installation(self, package, version="7.1.0", slow=None, broken=False):
+        """Rules for one installation: the version answer, the package, the two reports."""
+        path = f"/products/tessaron-pellomar-transfer-{version}.zip"
+        answer = {"code": 0, "durl": self.https_url(path), "newver": version}
+        package_rule = {"body_file": package}
+        if slow:
+            package_rule["slow"] = slow
+        if broken:
+            package_rule["drop_after"] = 0
+        self.configure({
+            "/getversion": {"body": json.dumps(answer, separators=(",", ":"))},
+            path: package_rule,
+            "/products/tessaron-pellomar-transfer.zip": package_rule,
+            "/install_start": {"body": "{\"code\":0,\"msg\":\"ok\"}"},
+            "/install_end": {"body": "{\"code\":0,\"msg\":\"ok\"}"},
+        })
+
+    def requests(self, prefix=""):
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record) as f:
+            rows = [json.loads(line) for line in f if line.strip()]
+        return [r for r in rows if r["path"].startswith(prefix)]
+
+    def clear_requests(self):
+        open(self.record, "w").close()
+
+    def close(self):
+        stop(self.process)
+        self.log.close()
+
+
+class SetupProgram:
+    """One run of the setup program into a system root, with its main window on the desktop."""
+
+    def __init__(self, desktop, program, system_root, log_path, extra_env=None):
+        self.desktop = desktop
+        env = dict(desktop.env, TESSARON_SYSTEM_ROOT=system_root)
+        # GTK keeps caches for the life of the process, which a leak check would report.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        env.setdefault("GSETTINGS_BACKEND", "memory")  # GTK's dialogs keep no settings here
+        env.update(extra_env or {})
+        self.log = open(log_path, "w")
+        self.process = subprocess.Popen([program], env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT)
+        self.window = wait_for(lambda: desktop.find(MAIN_TITLE) or self.process.poll() is not None,
+                               timeout=30)
+        if not isinstance(self.window, str):
+            raise RuntimeError("the setup window did not appear (exit "
+                               f"{self.process.poll()}): " + open(log_path).read())
+        time.sleep(0.3)
+
+    def geometry(self):
+        return self.desktop.geometry(self.window)
+
+    def wait_for_height(self, height, timeout=30.0):
+        return wait_for(lambda: (self.geometry() or (0, 0, 0, 0))[3] == height, timeout=timeout)
+
+    def click(self, layout, control, window=None):
+        """Clicks a control of the main window (or of another window) at its middle."""
+        x, y, _, _ = self.desktop.geometry(window or self.window)
+        cx, cy = layout.centre(control)
+        self.desktop.click_at(x + cx, y + cy)
+
+    def screen_rect(self, layout, control, window=None):
+        x, y, _, _ = self.desktop.geometry(window or self.window)
+        cx, cy, w, h = layout.rect(control)
+        return x + cx, y + cy, w, h
+
+    def wait_exit(self, timeout=30.0):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        stop(self.process)
+        self.log.close()

@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real setup program: its window under Xvfb and openbox, clicked with
+xdotool, against the loopback maker services, into a fresh system root each time. Checks the
+windows by geometry, screenshots by pixels, and the effects on files, processes and the requests
+the services recorded.
+
+usage: setup_window_e2e.py PROGRAM SKIN_VIEW MAKER_SERVICES PKI_DIR HTTP_PORT HTTPS_PORT [--keep DIR]
+  PROGRAM is a build of tessaron-setup whose endpoints are 127.0.0.1:HTTP_PORT / :HTTPS_PORT and
+  which trusts PKI_DIR/ca.pem; --keep DIR keeps the screenshots and logs there.
+Runs in a PID namespace of its own; exits with 77 (skipped) where none can be made.
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from setup_window import (PAGE0_AREA, PAGE1, Desktop, Layouts, MakerServices, SetupProgram,
+                          differing_pixels, enter_own_pid_namespace, pixel, render,
+                          sample_product_script, wait_for, write_package)
+
+FAILURES = []
+SCREEN = (1280, 800)
+PRODUCT_DIR = "drive_c/Program Files (x86)/Tessaron Pellomar Transfer"
+
+
+def check(condition, message):
+    print(("ok:   " if condition else "FAIL: ") + message, file=sys.stderr)
+    if not condition:
+        FAILURES.append(message)
+    return condition
+
+
+def centred(geometry, width, height):
+    return geometry == ((SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2, width, height)
+
+
+class Context:
+    def __init__(self, args, work):
+        self.program, self.skin_view, services_script, pki = args[:4]
+        self.work = work
+        self.desktop = Desktop()
+        self.layouts = Layouts(self.skin_view)
+        self.services = MakerServices(services_script, pki, work, int(args[4]), int(args[5]))
+        self.runs = 0
+
+    def fresh_root(self, name):
+        root = os.path.join(self.work, name, "root")
+        os.makedirs(root)
+        return root
+
+    def start(self, name, root):
+        setup = SetupProgram(self.desktop, self.program, root,
+                             os.path.join(self.work, name, "program.log"))
+        setup.name, setup.root = name, root
+        return setup
+
+    def shot(self, name, label):
+        return self.desktop.screenshot(os.path.join(self.work, name, label + ".png"))
+
+    def close(self):
+        self.services.close()
+        self.desktop.close()
+
+
+def install_fake_browser(root, record):
+    """The registry's "htmlfile" command starts a program that records each run."""
+    os.makedirs(os.path.join(root, "drive_c", "Browser"))
+    browser = os.path.join(root, "drive_c", "Browser", "browser.exe")
+    with open(browser, "w") as f:
+        f.write("#!/bin/sh\n"
+                f"mkdir -p '{record}'\n"
+                f"printf '%s\\n' \"$@\" > \"{record}/.run-$$\" && mv \"{record}/.run-$$\" \"{record}/run-$$\"\n")
+    os.chmod(browser, 0o755)
+    os.makedirs(os.path.join(root, "registry"))
+    with open(os.path.join(root, "registry", "HKEY_CLASSES_ROOT.reg"), "w") as f:
+        f.write("Windows Registry Editor Version 5.00\n\n"
+                "[HKEY_CLASSES_ROOT\\htmlfile\\shell\\open\\command]\n"
+                "@=\"\\\"C:\\\\Browser\\\\browser.exe\\\" \\\"%1\\\"\"\n\n")
+
+
+def browser_runs(record):
+    if not os.path.isdir(record):
+        return []
+    runs = []
+    for name in sorted(os.listdir(record)):
+        if name.startswith("run-"):
+            with open(os.path.join(record, name)) as f:
+                runs.append(f.read().splitlines())
+    return runs
+
+
+def whole_installation(ctx):
+    """Page 0, the custom-install area, the installation, the finish page, "Inizia ora"."""
+    name = "install"
+    root = ctx.fresh_root(name)
+    ran = os.path.join(ctx.work, name, "product-ran")
+    package = os.path.join(ctx.work, name, "package.zip")
+    write_package(package, sample_product_script(ran), filler_mb=2)
+    ctx.services.serve_installation(package, slow={"chunk": 262144, "delay_ms": 150})
+    ctx.services.clear_requests()
+    setup = ctx.start(name, root)
+    try:
+        L = ctx.layouts
+        check(centred(setup.geometry(), 658, 357), f"the main window is 658 x 357 and centred "
+              f"({setup.geometry()})")
+        check("Icon (48 x 48)" in ctx.desktop.xprop(setup.window, "_NET_WM_ICON"),
+              "the window's icon is the 48-pixel image of the program's icon")
+        shot = ctx.shot(name, "1-page0")
+        x, y, _, _ = setup.geometry()
+        bx, by = L.page0.centre("btn_install")
+        check(pixel(shot, x + bx, y + by - 8) != "FFFFFF", "page 0 shows the install button")
+
+        setup.click(L.page0, "btn_show_more")
+        check(setup.wait_for_height(417, 5), "the custom-install area makes the window 417 high")
+        check(setup.geometry()[:3] == (x, y, 658), "left, top and width are kept")
+        ctx.shot(name, "2-page0-area")
+        setup.click(L.page0_area, "btn_hide_more")
+        check(setup.wait_for_height(357, 5), "hiding the area makes it 357 high again")
+        setup.click(L.page0, "btn_show_more")
+        setup.wait_for_height(417, 5)
+
+        setup.click(L.page0_area, "btn_install")
+        check(setup.wait_for_height(412, 5), "the installation page is 412 high")
+        time.sleep(0.8)
+        shot = ctx.shot(name, "3-installing")
+        px, py, pw, ph = setup.screen_rect(L.page1, "slr_progress")
+        check(pixel(shot, px + 1, py + 1) != pixel(shot, px + pw - 2, py + 1),
+              f"the bar is part filled ({pixel(shot, px + 1, py + 1)}, "
+              f"{pixel(shot, px + pw - 2, py + 1)})")
+        check(setup.wait_for_height(357, 60), "the finish page is 357 high")
+        time.sleep(0.3)
+        shot = ctx.shot(name, "4-finished")
+        ex, ey = L.page2.centre("btn_exec")
+        x, y, _, _ = setup.geometry()
+        check(pixel(shot, x + ex, y + ey - 8) != "FFFFFF", "the finish page shows \"Inizia ora\"")
+
+        setup.click(L.page2, "btn_exec")
+        code = setup.wait_exit(30)
+        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
+        product = os.path.join(root, PRODUCT_DIR)
+        check(wait_for(lambda: os.path.exists(os.path.join(ran, "ran")), 10) is not None,
+              "the installed product was started")
+        if os.path.exists(os.path.join(ran, "ran")):
+            with open(os.path.join(ran, "ran")) as f:
+                check(f.read().strip() == os.path.realpath(product),
+                      "the product runs in its own folder")
+        check(os.path.exists(os.path.join(product, "lib", "core.dll")), "the package is unpacked")
+        with open(os.path.join(root, "registry", "HKEY_LOCAL_MACHINE.reg"), encoding="utf-8") as f:
+            hive = f.read()
+        check('"InstallDir"="C:\\\\Program Files (x86)"' in hive and '"Version"="7.1.0"' in hive,
+              "the product is registered")
+        starts = ctx.services.requests("/install_start")
+        ends = ctx.services.requests("/install_end")
+        check(len(starts) == 1 and len(ends) == 1, "one start report and one end report")
+    finally:
+        setup.close()
+
+
+def failed_download(ctx):
+    name = "failed"
+    root = ctx.fresh_root(name)
+    record = os.path.join(ctx.work, name, "browser-runs")
+    install_fake_browser(root, record)
+    package = os.path.join(ctx.work, name, "package.zip")
+    write_package(package, sample_product_script(record))
+    ctx.services.serve_installation(package, broken=True)
+    setup = ctx.start(name, root)
+    try:
+        L = ctx.layouts
+        setup.click(L.page0, "btn_install")
+        check(setup.wait_for_height(412, 5), "the installation page is shown")
+        runs = wait_for(lambda: browser_runs(record), timeout=30)
+        guide = ctx.services.https_url("/download-guide.html")
+        check(runs == [[guide]], f"the browser received exactly the download-guide URL ({runs})")
+        time.sleep(0.3)
+        first = ctx.shot(name, "1-error")
+        tip = setup.screen_rect(L.page1, "progress_tip")
+        slides = setup.screen_rect(L.page1, "progress_png")
+        time.sleep(3.5)
+        second = ctx.shot(name, "2-error-later")
+        check(differing_pixels(first, second, slides) > 1000, "the slides go on changing")
+        check(differing_pixels(first, second, tip) == 0, "the error text stays")
+        check(setup.geometry()[3] == 412, "the window stays on the installation page")
+        check(len(browser_runs(record)) == 1, "the browser was started once")
+        with open(os.path.join(root, PRODUCT_DIR, ".lifile")) as f:
+            check(f.read() == "09", "the folder check left .lifile with 09")
+        # The error text: the same pixels as the skin viewer draws "Errore di download" there.
+        reference = render(ctx.skin_view, os.path.join(ctx.work, name, "reference.png"),
+                           "install.xml", *PAGE1, "--text", "progress_tip=Errore di download")
+        check(shows_as_rendered(setup, first, reference, L.page1, "progress_tip"),
+              "progress_tip shows \"Errore di download\"")
+    finally:
+        setup.close()
+
+
+def shows_as_rendered(setup, shot, reference, layout, control):
+    """True when the control's pixels in the screenshot are those of the skin viewer's picture."""
+    x, y, _, _ = setup.geometry()
+    cx, cy, w, h = layout.rect(control)
+    diff = differing_pixels(shot, reference, (x + cx, y + cy, w, h), (cx, cy))
+    if diff:
+        print(f"      {control}: {diff} pixels differ from {reference}", file=sys.stderr)
+    return diff == 0
+
+
+def open_dialog(ctx, setup, layout, button, title, size, shot):
+    """Clicks the button that opens a dialog; the dialog's window id once it is shown and
+    centred at its size ("" when it did not appear)."""
+    setup.click(layout, button)
+    window = wait_for(lambda: ctx.desktop.find(title), timeout=10)
+    if check(bool(window), f"{button} opens {title}"):
+        check(centred(ctx.desktop.geometry(window), *size), f"{title} is {size}, centred")
+        ctx.shot(setup.name, shot)
+    return window or ""
+
+
+def hides_dialog(ctx, setup, layout, control, window, title):
+    """Clicks a control of a dialog; true when the dialog is hidden afterwards."""
+    setup.click(layout, control, window=window)
+    return wait_for(lambda: not ctx.desktop.find(title), 5) is not None
+
+
+def missing_folder(ctx):
+    setup = ctx.start("missing", ctx.fresh_root("missing"))
+    try:
+        L = ctx.layouts
+        setup.click(L.page0, "btn_show_more")
+        setup.wait_for_height(417, 5)
+        setup.click(L.page0_area, "edit_dir")
+        ctx.desktop.key("ctrl+a")
+        ctx.desktop.type("C:\\Manca")
+        notice = open_dialog(ctx, setup, L.page0_area, "btn_install", "PathMessageBox", (430, 200),
+                             "1-notice")
+        if notice:
+            check(hides_dialog(ctx, setup, L.pathmsgbox, "btn_ok", notice, "PathMessageBox"),
+                  "OK hides the notice")
+        check(setup.geometry()[3] == 417, "the window stays on page 0")
+        check(not os.path.exists(os.path.join(setup.root, "drive_c", "Manca")),
+              "nothing was created")
+    finally:
+        setup.close()
+
+
+def licence_window(ctx):
+    setup = ctx.start("licence", ctx.fresh_root("licence"))
+    try:
+        L = ctx.layouts
+        eula = open_dialog(ctx, setup, L.page0, "btn_EULA", "eulaTxt", (770, 555), "1-licence")
+        if eula:
+            check(hides_dialog(ctx, setup, L.eula, "btn_close", eula, "eulaTxt"),
+                  "its close button hides it")
+            open_dialog(ctx, setup, L.page0, "btn_EULA", "eulaTxt", (770, 555), "2-again")
+        check(setup.process.poll() is None, "the setup program goes on")
+    finally:
+        setup.close()
+
+
+def exit_confirmation(ctx):
+    setup = ctx.start("exit", ctx.fresh_root("exit"))
+    try:
+        L = ctx.layouts
+        box = open_dialog(ctx, setup, L.page0, "btn_close", "SmartMessageBox", (330, 180),
+                          "1-question")
+        if box:
+            check(hides_dialog(ctx, setup, L.msgbox, "btn_cancel", box, "SmartMessageBox"),
+                  "\"Annulla\" hides it")
+            check(setup.process.poll() is None, "and the setup program goes on")
+            box = open_dialog(ctx, setup, L.page0, "btn_close", "SmartMessageBox", (330, 180),
+                              "2-asked-again")
+            if box:
+                setup.click(L.msgbox, "btn_ok", window=box)
+                code = setup.wait_exit(10)
+                check(code == 0, f"\"sì\" ends the setup program with exit code 0 (got {code})")
+    finally:
+        setup.close()
+
+
+def folder_browser(ctx):
+    """The desktop's folder browser: drive C: first, the main window usable meanwhile, a folder
+    outside the drives refused, a folder on D: picked and installed into."""
+    name = "browser"
+    root = ctx.fresh_root(name)
+    os.makedirs(os.path.join(root, "drive_d", "Apps"))
+    ran = os.path.join(ctx.work, name, "product-ran")
+    package = os.path.join(ctx.work, name, "package.zip")
+    write_package(package, sample_product_script(ran))
+    ctx.services.serve_installation(package)
+    setup = ctx.start(name, root)
+    title = "Seleziona la directory di installazione"
+    L = ctx.layouts
+    desktop = ctx.desktop
+
+    def field_shows(label, text):
+        shot = ctx.shot(name, label)
+        reference = render(ctx.skin_view, os.path.join(ctx.work, name, label + "-reference.png"),
+                           "install.xml", *PAGE0_AREA, "--text", f"edit_dir={text}")
+        return shows_as_rendered(setup, shot, reference, L.page0_area, "edit_dir")
+
+    def open_browser():
+        setup.click(L.page0_area, "btn_select_dir")
+        return wait_for(lambda: desktop.find(title), timeout=10)
+
+    try:
+        setup.click(L.page0, "btn_show_more")
+        setup.wait_for_height(417, 5)
+        browser = open_browser()
+        if not check(bool(browser), "the folder browser opens"):
+            return
+        time.sleep(0.5)
+        ctx.shot(name, "1-browser")
+        desktop.key("Return")  # accepts the folder it starts on
+        check(wait_for(lambda: not desktop.find(title), 5) is not None, "the browser closes")
+        check(field_shows("2-drive-c", "C:\\"), "it started on drive C:, picked as C:\\")
+
+        browser = open_browser()
+        desktop.xdotool("windowactivate", "--sync", setup.window)
+        setup.click(L.page0_area, "btn_hide_more")
+        check(setup.wait_for_height(357, 5), "the main window works while the browser is open")
+        setup.click(L.page0, "btn_show_more")
+        setup.wait_for_height(417, 5)
+
+        for path, label, shows in ((ctx.work + "/", "3-outside", "C:\\"),
+                                   (os.path.join(root, "drive_d", "Apps") + "/", "4-drive-d",
+                                    "D:\\Apps")):
+            browser = open_browser()  # brings the open one forward
+            desktop.xdotool("windowactivate", "--sync", browser)
+            desktop.key("ctrl+l")
+            desktop.type(path)
+            time.sleep(0.3)
+            desktop.key("Return")
+            wait_for(lambda: not desktop.find(title), 5)
+            check(field_shows(label, shows), f"picking {path} shows {shows}")
+
+        setup.click(L.page0_area, "btn_install")
+        check(setup.wait_for_height(357, 60) and setup.wait_for_height(357, 1),
+              "the installation into D:\\Apps finishes")
+        time.sleep(0.5)
+        product = os.path.join(root, "drive_d", "Apps", "Tessaron Pellomar Transfer")
+        check(os.path.exists(os.path.join(product, "Tessaron Pellomar Transfer.exe")),
+              "the product is installed on D:")
+        desktop.xdotool("windowactivate", "--sync", setup.window)
+        desktop.key("alt+F4")
+        code = setup.wait_exit(30)
+        check(code == 0, f"a system close on the finish page ends with 0 (got {code})")
+        check(not os.path.exists(ran), "without starting the product")
+    finally:
+        setup.close()
+
+
+def main(argv):
+    args = argv[1:]
+    keep = None
+    if "--keep" in args:
+        at = args.index("--keep")
+        keep = args[at + 1]
+        del args[at:at + 2]
+    if len(args) != 6:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if not enter_own_pid_namespace():
+        print("skipped: no PID namespace of its own can be made here, and the setup program "
+              "would end processes it did not start", file=sys.stderr)
+        return 77
+    work = tempfile.mkdtemp(prefix="setup-window-e2e-")
+    ctx = None
+    try:
+        ctx = Context(args, work)
+        for scenario in (whole_installation, failed_download, missing_folder, licence_window,
+                         exit_confirmation, folder_browser):
+            print(f"== {scenario.__doc__ or scenario.__name__}", file=sys.stderr)
+            scenario(ctx)
+    finally:
+        if ctx:
+            ctx.close()
+        if keep:
+            shutil.rmtree(keep, ignore_errors=True)
+            shutil.copytree(work, keep, ignore=shutil.ignore_patterns("root", "*.zip"))
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{len(FAILURES)} failure(s)", file=sys.stderr)
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
