@@ -98,10 +98,16 @@ class WineSetupCliTest : public ::testing::Test {
   std::string Product(const std::string& relative = "") const {
     return prefix_.OnDriveC(std::string(kProductFolder) + (relative.empty() ? "" : "/" + relative));
   }
-  CliResult Install(const std::vector<std::string>& args = {"C:\\Program Files (x86)"}) const {
+  CliResult Install(const std::vector<std::string>& args = {"C:\\Program Files (x86)"}) {
+    timer_ = RunTimer();
     return prefix_.Run(cli_, args, 180);
   }
   std::string EndReport() const { return OnlyEndReport(services_); }
+  // The end report of the last Install: status, error text, and seconds that fit the time it
+  // took, when it waited at least `waited` seconds.
+  bool EndReportIs(int status, const std::string& error, long waited = 0) const {
+    return IsEndReport(EndReport(), status, error, timer_.Range(waited));
+  }
   // What an escape from the product folder would change: the product folder's neighbours, the
   // sentinel folder and the names at the top of drive C:.
   std::map<std::string, std::string> Outside() const {
@@ -119,6 +125,7 @@ class WineSetupCliTest : public ::testing::Test {
   WinePrefix prefix_;
   std::string cli_;
   test_support::MakerServices services_;
+  RunTimer timer_;
 };
 
 TEST_F(WineSetupCliTest, InstallsTreeKeysLinksAndReports) {
@@ -160,7 +167,7 @@ TEST_F(WineSetupCliTest, InstallsTreeKeysLinksAndReports) {
   const auto starts = services_.Requests("/install_start");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].body, "system=win&lang=it");
-  EXPECT_TRUE(IsEndReport(EndReport(), 0, "success")) << EndReport();
+  EXPECT_TRUE(EndReportIs(0, "success")) << EndReport();
   EXPECT_EQ(services_.Requests("/getversion").size(), 1u);
 }
 
@@ -172,6 +179,7 @@ TEST_F(WineSetupCliTest, VersionEndpointFailingFiveTimesTakesTheFallback) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(services_.Requests("/getversion").size(), 5u);
   EXPECT_EQ(services_.Requests(kPackageUrlPath).size(), 1u);
+  EXPECT_TRUE(EndReportIs(0, "success", 5)) << "five pauses of a second: " << EndReport();
   EXPECT_EQ(ReadText(Product("lib/plugins/codec.dll")), "codec fallback");
   EXPECT_EQ(prefix_.MachineKey32(kProductKey)["Version"], "6.70.109");
   EXPECT_EQ(prefix_.MachineKey32(kUninstallKey)["DisplayVersion"], "6.70.109");
@@ -188,7 +196,7 @@ TEST_F(WineSetupCliTest, BothDownloadsFailingLeaveTheFolderUntouched) {
   const CliResult run = Install();
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, -2})) << run.output;
-  EXPECT_TRUE(IsEndReport(EndReport(), 1, "it download errorit [file no exist]")) << EndReport();
+  EXPECT_TRUE(EndReportIs(1, "it download errorit [file no exist]")) << EndReport();
   auto after = test_tree::Snapshot(Product());
   after.erase(".lifile");  // the folder check's test file, written before the installation
   EXPECT_EQ(after, before) << "the folder is untouched";
