@@ -3,6 +3,8 @@
 // journal, and then the entries that go are moved: a folder with nothing that stays goes whole,
 // in one rename.
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "install/kept_entries.h"
@@ -131,8 +133,15 @@ bool SetAsideCopy::Make(const PackagePaths& package) {
     }
   }
   std::vector<FolderListing> mirrors(planner.folders.size());
+  // Every listing is closed before the moves are undone: on Windows a folder held open cannot be
+  // removed, and the copy's folders are removed at the end of the undo.
+  const auto undo = [&](std::string problem) {
+    mirrors.clear();
+    planner.folders.clear();
+    return Undo(std::move(problem));
+  };
   if (!platform::CreateFolder(Part("files"))) {
-    return Undo("its folder of files cannot be made: " + platform::LastSystemErrorText());
+    return undo("its folder of files cannot be made: " + platform::LastSystemErrorText());
   }
   mirrors[0] = FolderListing::Open(Part("files"));
   std::size_t moved = 0;
@@ -142,18 +151,18 @@ bool SetAsideCopy::Make(const PackagePaths& package) {
       mirrors[i] = mirrors[folder.parent].MakeSubfolder(folder.self);
     }
     if (!mirrors[i].IsOpen()) {
-      return Undo("a folder of the copy cannot be made: " + platform::LastSystemErrorText());
+      return undo("a folder of the copy cannot be made: " + platform::LastSystemErrorText());
     }
     for (const FolderEntry& entry : folder.moves) {
       if (!folder.listing->MoveEntry(entry, mirrors[i])) {
         const std::string why = platform::LastSystemErrorText();
-        return Undo("\"" + entry.Name() + "\" cannot be moved aside: " + why);
+        return undo("\"" + entry.Name() + "\" cannot be moved aside: " + why);
       }
       ++moved;
     }
   }
   if (!Mark("moved")) {
-    return Undo(problem_);
+    return undo(problem_);
   }
   LogLine("previous installation set aside in " + folder_ + ": " + std::to_string(moved) +
           " entries moved, " + std::to_string(planner.journal.stay.size()) + " stay, " +

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -34,7 +35,10 @@ struct FileSource {
         continue;
       }
       if (length - done >= kReadAhead) {
-        const std::int64_t n = file.ReadAt(offset, out + done, length - done);
+        // The caller's buffer holds `length` bytes, so the rest fits a size_t on every width.
+        const auto rest = static_cast<std::size_t>(
+            std::min<zip_uint64_t>(length - done, std::numeric_limits<std::size_t>::max()));
+        const std::int64_t n = file.ReadAt(offset, out + done, rest);
         if (n < 0) {
           zip_error_set(&error, ZIP_ER_READ, 0);
           return -1;

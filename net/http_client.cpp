@@ -8,6 +8,7 @@
 #include "install/install.h"
 #include "net/curl_handles.h"
 #include "net/file_sinks.h"
+#include "net/proxy_choice.h"
 #include "net/resumable_download.h"
 #include "net/tls_trust.h"
 #include "platform/system_info.h"
@@ -120,6 +121,7 @@ int Post(HttpRequest request) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA,
                    request.response != nullptr ? request.response : &discarded);
   ApplyTrust(h, request.caFile);
+  ApplySystemProxy(h, request.url);
   if (request.timeoutSeconds > 0) {
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.timeoutSeconds));
     curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "net/curl_handles.h"
+#include "net/proxy_choice.h"
 #include "net/tls_trust.h"
 #include "util/install_log.h"
 #include "util/pause.h"
@@ -263,6 +264,7 @@ TryResult PerformTry(const std::string& url, Session& session) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &session);
   ApplyRedirectPolicy(h, url);
   ApplyTrust(h, std::string());
+  ApplySystemProxy(h, url);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);

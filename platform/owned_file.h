@@ -47,6 +47,8 @@ class OwnedFile {
   InputFile OpenReader() const;
   // Removes the file, but only while its name still names this file (something that took the
   // name's place meanwhile is left alone), and closes it. True when the name no longer names it.
+  // Readers from OpenReader must be closed first: on Windows they keep the file from being
+  // deleted (false).
   bool Remove();
   // Closes the file and keeps it.
   void Close();

@@ -67,6 +67,11 @@ class DebugPrivilegeScope {
 
  private:
   bool enabled_ = false;
+  // Where the system has access tokens: the token that was changed and the privilege's state
+  // before (how many entries the system reported back, and their attributes).
+  std::intptr_t token_ = 0;
+  std::uint32_t previousCount_ = 0;
+  std::uint32_t previousAttributes_ = 0;
 };
 
 }  // namespace platform

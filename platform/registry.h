@@ -91,6 +91,7 @@ class RegistryKey {
   std::string path_;  // sub-key path as opened, backslash-separated
   RegistryAccess access_ = RegistryAccess::kRead;
   bool open_ = false;
+  std::intptr_t handle_ = 0;  // the system's key handle, where the system has one
 };
 
 }  // namespace platform

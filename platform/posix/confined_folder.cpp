@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/confined_names.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/posix/write_all.h"
@@ -19,29 +20,6 @@ namespace {
 
 using posix::UniqueFd;
 using SharedFd = std::shared_ptr<UniqueFd>;
-
-// A name of one level that may be created: Windows forbids the same characters in names.
-bool IsUsableName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") {
-    return false;
-  }
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 ||
-        std::string_view("<>:\"|?*/\\").find(c) != std::string_view::npos) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool AreUsableNames(const std::vector<std::string>& names) {
-  for (const auto& name : names) {
-    if (!IsUsableName(name)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Anything other than a folder or a regular file (a link, a pipe, a device, a socket) is in the
 // way of what the archive wants there; it is removed, never used.

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "app/product_values.h"
-#include "platform/posix/native_path.h"
 #include "tests/e2e/cli_run.h"
 #include "tests/install/tree_snapshot.h"
 #include "tests/install/zip_builder.h"
@@ -43,7 +42,7 @@ class FailedInstallationTest : public SystemRootFixture {
   void SetUp() override {
     SystemRootFixture::SetUp();
     TESSARON_SKIP_OUTSIDE_OWN_PID_NAMESPACE();
-    platform::posix::SystemRoot();
+    MakeSkeleton();
     product_ = OnDriveC("Program Files (x86)/Tessaron Pellomar Transfer");
     services_.UsePorts(TESSARON_TEST_HTTP_PORT, TESSARON_TEST_HTTPS_PORT);
     ASSERT_TRUE(services_.Start()) << services_.Error();
@@ -103,7 +102,7 @@ class FailedInstallationTest : public SystemRootFixture {
     const std::size_t begin = at + marker.size();
     const std::string path = run.output.substr(begin, run.output.find('\n', begin) - begin);
     std::string text;
-    test_support::ReadFile(platform::posix::ToNativePath(path), text);
+    test_support::ReadFile(Native(path), text);
     return text;
   }
 

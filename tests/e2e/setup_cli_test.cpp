@@ -56,7 +56,7 @@ class SetupCliTest : public SystemRootFixture {
   void SetUp() override {
     SystemRootFixture::SetUp();
     TESSARON_SKIP_OUTSIDE_OWN_PID_NAMESPACE();
-    platform::posix::SystemRoot();  // the skeleton, before the tests put files on drive C:
+    MakeSkeleton();  // the skeleton, before the tests put files on drive C:
     services_.UsePorts(TESSARON_TEST_HTTP_PORT, TESSARON_TEST_HTTPS_PORT);
     ASSERT_TRUE(services_.Start()) << services_.Error();
     for (const char* report : {"/install_start", "/install_end"}) {

@@ -110,7 +110,7 @@ TEST_F(CleanTargetFolderTest, TrailingBackslashAndSlashNameTheSameFolder) {
 }
 
 TEST_F(CleanTargetFolderTest, MissingOrEmptyFolderHasNoEffect) {
-  platform::posix::SystemRoot();  // the machine's own folders, made on first use
+  MakeSkeleton();  // the machine's own folders, made on first use
   Plant({"a.txt"});
   std::ofstream(OnDriveC("on-drive-c.txt")) << "x";
   const Tree driveBefore = Contents(OnDriveC(""));

@@ -24,7 +24,7 @@ class ConfinedFolderTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    platform::posix::SystemRoot();  // the skeleton first, so snapshots compare like with like
+    MakeSkeleton();  // the skeleton first, so snapshots compare like with like
     ASSERT_TRUE(fs::create_directories(OnDriveC("Outside")));
     ASSERT_TRUE(test_support::WriteFile(OnDriveC("Outside/victim.txt"), "untouched"));
     base_ = OnDriveC("Base");

@@ -13,7 +13,6 @@
 #include "app/product_values.h"
 #include "install/install.h"
 #include "platform/files.h"
-#include "platform/posix/native_path.h"
 #include "platform/registry.h"
 #include "platform/sha256.h"
 #include "tests/install/child_processes.h"
@@ -79,11 +78,19 @@ class InstallRunTest : public ServicesFixture {
   bool InTarget(const std::string& relative) const {
     return std::filesystem::exists(OnDriveC("Apps/Tessaron Pellomar Transfer/" + relative));
   }
-  bool TempFolderEmpty() const { return NoPackageBelow(OnDriveC("Users")); }
+  // No package file is left in the user's temporary folder (where the run puts it).
+  bool TempFolderEmpty() const {
+    for (const auto& entry : std::filesystem::directory_iterator(Native(platform::TempFolder()))) {
+      if (entry.path().extension() == ".zip") {
+        return false;
+      }
+    }
+    return true;
+  }
   // The installation log of the last run.
-  static std::string LogText() {
+  std::string LogText() const {
     std::string text;
-    test_support::ReadFile(platform::posix::ToNativePath(Install::Instance().logPath), text);
+    test_support::ReadFile(Native(Install::Instance().logPath), text);
     return text;
   }
   static std::string Sha256Of(const std::string& bytes) {
@@ -232,9 +239,9 @@ TEST_F(InstallRunTest, BothDownloadsFail) {
     const pid_t adb = programs.Start("adb");
     ASSERT_GT(adb, 0);
     AnswerVersion(DownloadUrl("/broken.zip"), "7.5");
-    ASSERT_TRUE(Services().Configure("/broken.zip",
-                                     {Rule().Body(Package()).DropAfter(c.firstDropsAfter),
-                                      Rule().Body(Package()).DropAfter(0)}));
+    ASSERT_TRUE(
+        Services().Configure("/broken.zip", {Rule().Body(Package()).DropAfter(c.firstDropsAfter),
+                                             Rule().Body(Package()).DropAfter(0)}));
     ServeFallback(Rule().Body(Package()).DropAfter(0));
     pauses_.clear();
 
@@ -351,7 +358,7 @@ TEST_F(InstallRunTest, PlantedAndSwappedPackageFilesAreNeverExtracted) {
       {"evil.dll", "evil"},
   });
   ASSERT_TRUE(test_support::WriteFile(OnDriveC("victim.txt"), "victim"));
-  const std::string temp = platform::posix::ToNativePath(platform::TempFolder());
+  const std::string temp = Native(platform::TempFolder());
   // Files under every name the run may generate in the next seconds: a package and a link.
   const auto now = static_cast<std::uint32_t>(std::time(nullptr));
   for (std::uint32_t second = now; second < now + 10; ++second) {
@@ -370,7 +377,7 @@ TEST_F(InstallRunTest, PlantedAndSwappedPackageFilesAreNeverExtracted) {
     if (swapped) {
       return;
     }
-    const std::string path = platform::posix::ToNativePath(Install::Instance().packagePath);
+    const std::string path = Native(Install::Instance().packagePath);
     std::filesystem::rename(path, temp + "/moved-away.zip");
     swapped = test_support::WriteFile(path, evil);
   };
@@ -383,8 +390,7 @@ TEST_F(InstallRunTest, PlantedAndSwappedPackageFilesAreNeverExtracted) {
   std::string text;
   ASSERT_TRUE(test_support::ReadFile(OnDriveC("victim.txt"), text));
   EXPECT_EQ(text, "victim");
-  ASSERT_TRUE(
-      test_support::ReadFile(platform::posix::ToNativePath(Install::Instance().packagePath), text));
+  ASSERT_TRUE(test_support::ReadFile(Native(Install::Instance().packagePath), text));
   EXPECT_EQ(text, evil) << "what took the package's name is not the run's to remove";
 }
 
@@ -433,8 +439,16 @@ TEST_F(InstallRunTest, TheLogTellsWhatHappenedWithoutBodies) {
 TEST_F(InstallRunTest, PreviousInstallationKeepsItsFourFiles) {
   const std::string base = OnDriveC("Apps/Tessaron Pellomar Transfer/");
   std::filesystem::create_directories(base + "data");
-  for (const char* name : {".license", "set.ini", "hw.db", "update.zip", "old.dll", "Set.ini",
-                           "data/hw.db", "data/cache.bin"}) {
+  // A kept name in another case is deleted; a system that finds names without regard to case
+  // cannot hold both spellings at once, so there the other case is left out.
+  std::vector<std::string> gone = {"old.dll", "data/cache.bin"};
+  if (!test_support::NamesIgnoreCase()) {
+    gone.push_back("Set.ini");
+  }
+  for (const char* name : {".license", "set.ini", "hw.db", "update.zip", "data/hw.db"}) {
+    std::ofstream(base + name) << "previous " << name;
+  }
+  for (const std::string& name : gone) {
     std::ofstream(base + name) << "previous " << name;
   }
   AnswerVersion(DownloadUrl("/p/pkg.zip"), "8.0");
@@ -445,8 +459,8 @@ TEST_F(InstallRunTest, PreviousInstallationKeepsItsFourFiles) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, std::string("previous ") + kept);
   }
-  for (const char* gone : {"old.dll", "Set.ini", "data/cache.bin"}) {
-    EXPECT_FALSE(InTarget(gone)) << gone;
+  for (const std::string& name : gone) {
+    EXPECT_FALSE(InTarget(name)) << name;
   }
   EXPECT_TRUE(InTarget("Tessaron Pellomar Transfer.exe"));
 }

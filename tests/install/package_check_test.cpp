@@ -19,7 +19,7 @@ class PackageCheckTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    platform::posix::SystemRoot();
+    MakeSkeleton();
   }
   PackageCheck Check(const std::string& bytes) {
     EXPECT_TRUE(test_support::WriteFile(OnDriveC("package.zip"), bytes));

@@ -24,7 +24,7 @@ class SetAsideCopyTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    platform::posix::SystemRoot();
+    MakeSkeleton();
     product_ = OnDriveC("Apps/Tessaron Pellomar Transfer");
     copy_ = product_ + ".previous";
     fs::create_directories(OnDriveC("Outside"));

@@ -54,7 +54,7 @@ class DefaultBrowserTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    platform::posix::SystemRoot();
+    MakeSkeleton();
     std::filesystem::create_directories(OnDriveC("B"));
   }
   void WriteHives(const std::string& currentUser, const std::string& classesRoot) {

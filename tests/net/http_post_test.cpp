@@ -158,6 +158,9 @@ TEST_F(PostTest, CertificateChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (!c.extraCa && !c.requestCa && test_support::UnderWine()) {
+      continue;  // Wine's Schannel accepts any certificate without a CA file
+    }
     Endpoints().extraCaBundle = c.extraCa ? Services().CaBundlePath() : "";
     response_.Release();
     HttpRequest request = Request("POST", "/s");
@@ -170,9 +173,10 @@ TEST_F(PostTest, CertificateChoice) {
 
 TEST_F(PostTest, CookieFileIsSent) {
   const std::string cookies = Services().Folder() + "/cookies.txt";
+  const std::string hostPort = Services().HostPort(Listener::kHttp);
   {
     std::ofstream out(cookies);
-    out << "127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\tabc123\n";
+    out << hostPort.substr(0, hostPort.find(':')) << "\tFALSE\t/\tFALSE\t0\tsession\tabc123\n";
   }
   ASSERT_TRUE(Services().Configure("/c", Rule().Body("ok")));
   HttpRequest request = Request("GET", "/c");
@@ -183,14 +187,12 @@ TEST_F(PostTest, CookieFileIsSent) {
   EXPECT_EQ(requests[0].Header("Cookie"), "session=abc123");
 }
 
+// Port 1 (tcpmux) has no listener on a test machine.
 TEST_F(PostTest, FailedTransferReturnsTheLibraryCode) {
-  const int port = Services().Port(Listener::kHttp);
-  Services().Stop();
   HttpRequest request = Request("POST", "/x");
-  request.url = "http://127.0.0.1:" + std::to_string(port) + "/x";
+  request.url = "http://127.0.0.1:1/x";
   EXPECT_EQ(HttpClient::Post(std::move(request)), CURLE_COULDNT_CONNECT);
   EXPECT_EQ(response_.length, 0);
-  ASSERT_TRUE(Services().Start()) << Services().Error();
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "platform/owned_file.h"
 #include "platform/sha256.h"
 #include "tests/net/download_fixture.h"
-#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -36,11 +35,7 @@ std::string Sha256Of(const std::string& bytes) {
 
 class ResumedDownloadTest : public DownloadFixture {
  protected:
-  void SetUp() override {
-    DownloadFixture::SetUp();
-    ASSERT_TRUE(test_support::WriteFile(BodyPath(), Body()));
-  }
-  std::string BodyPath() const { return Services().Folder() + "/package.bin"; }
+  void SetUp() override { DownloadFixture::SetUp(); }
   std::string Url() const { return Services().Url(Listener::kHttps, "/pkg.zip"); }
   void Reset() {
     progress_.clear();
@@ -50,9 +45,10 @@ class ResumedDownloadTest : public DownloadFixture {
 };
 
 TEST_F(ResumedDownloadTest, BreaksAreBridgedByGuardedRanges) {
-  const Rule full = Rule().BodyFile(BodyPath());
-  const Rule cut = Rule().BodyFile(BodyPath()).DropAfter(kThirty);
-  const Rule cutSooner = Rule().BodyFile(BodyPath()).DropAfter(kTen);
+  const std::string body = Body();
+  const Rule full = Rule().Body(body);
+  const Rule cut = Rule().Body(body).DropAfter(kThirty);
+  const Rule cutSooner = Rule().Body(body).DropAfter(kTen);
   struct Case {
     const char* what;
     std::vector<Rule> answers;
@@ -100,7 +96,6 @@ TEST_F(ResumedDownloadTest, BreaksAreBridgedByGuardedRanges) {
        {{"", ""}, {"", ""}}},
       {"broken before any data: no retry", {Rule(cut).DropAfter(0), full}, -1, {}, {{"", ""}}},
   };
-  const std::string body = Body();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
@@ -147,8 +142,8 @@ TEST_F(ResumedDownloadTest, PackageDigestIsCheckedAcrossBreaks) {
   const std::string body = Body();
   const std::string good = Sha256Of(body);
   const std::string other = Sha256Of("something else");
-  const Rule full = Rule().BodyFile(BodyPath());
-  const Rule cut = Rule().BodyFile(BodyPath()).DropAfter(kThirty);
+  const Rule full = Rule().Body(body);
+  const Rule cut = Rule().Body(body).DropAfter(kThirty);
   struct Case {
     const char* what;
     std::vector<Rule> answers;
@@ -181,6 +176,7 @@ TEST_F(ResumedDownloadTest, PackageDigestIsCheckedAcrossBreaks) {
     EXPECT_EQ(file.Size(), c.result == 0 ? body.size() : 0u);
     EXPECT_TRUE(platform::ReadWholeFile(path) == (c.result == 0 ? body : ""));
     EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end()));
+    file.Remove();  // (the temporary folder on Windows is the machine's own)
   }
 }
 

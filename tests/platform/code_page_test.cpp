@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/code_page.h"
+#include "platform/posix/system_root.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {

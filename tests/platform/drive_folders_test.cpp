@@ -14,7 +14,7 @@ class DriveFoldersTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    platform::posix::SystemRoot();
+    MakeSkeleton();
   }
 };
 

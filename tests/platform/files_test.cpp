@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "platform/posix/system_root.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {

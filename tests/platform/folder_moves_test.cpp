@@ -18,7 +18,7 @@ class FolderMovesTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    platform::posix::SystemRoot();
+    MakeSkeleton();
     fs::create_directories(OnDriveC("from/sub/deeper"));
     fs::create_directories(OnDriveC("to"));
     ASSERT_TRUE(test_support::WriteFile(OnDriveC("from/file.txt"), "file"));

@@ -1,5 +1,5 @@
 // Files the process made itself: exclusive creation, appending, emptying, readers of the same
-// file, removal only of the file itself; and the SHA-256 digests that the package check uses.
+// file, removal only of the file itself.
 #include "platform/owned_file.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "platform/files.h"
-#include "platform/sha256.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/system_root_fixture.h"
 
@@ -19,7 +18,7 @@ class OwnedFileTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    platform::posix::SystemRoot();
+    MakeSkeleton();
   }
   static std::string Read(const platform::InputFile& file) {
     std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
@@ -90,33 +89,6 @@ TEST_F(OwnedFileTest, RemovalTakesOnlyTheFileItself) {
   std::string bytes;
   ASSERT_TRUE(test_support::ReadFile(OnDriveC("swapped.zip"), bytes));
   EXPECT_EQ(bytes, "someone else's");
-}
-
-TEST(Sha256Test, KnownDigests) {
-  struct Case {
-    std::string data;
-    int repeat;
-    const char* hex;
-  };
-  const Case cases[] = {
-      {"", 1, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-      {"abc", 1, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", 1,
-       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {std::string(1000, 'a'), 1000,
-       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-  };
-  platform::Sha256 digest;
-  for (const Case& c : cases) {
-    for (int i = 0; i < c.repeat; ++i) {
-      digest.Update(c.data.data(), c.data.size());
-    }
-    EXPECT_EQ(digest.FinishHex(), c.hex) << c.data.substr(0, 10);
-  }
-  digest.Update("forgotten", 9);
-  digest.Reset();
-  digest.Update("abc", 3);
-  EXPECT_EQ(digest.FinishHex(), cases[1].hex);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class ProcessStartTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    platform::posix::SystemRoot();
+    MakeSkeleton();
     std::filesystem::create_directories(OnDriveC("Tools dir"));
     record_ = Root() + "/record";
     ASSERT_TRUE(RecordingProgram::Install(OnDriveC("Tools dir/rec.exe"), record_));

@@ -4,6 +4,7 @@
 
 #include "platform/code_page.h"
 #include "platform/posix/hive_format.h"
+#include "platform/posix/system_root.h"
 #include "tests/platform/registry_test_support.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/system_root.h"
 #include "platform/registry.h"
 #include "tests/support/system_root_fixture.h"
 

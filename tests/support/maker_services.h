@@ -89,11 +89,16 @@ class MakerServices {
  private:
   bool WriteConfig();
   bool ReadReady();
+  // A file of the services (config, record, ready file) by its name.
+  std::string ServicesFile(std::string_view name) const;
+  // A path the services reported, as this program names it.
+  std::string ServicesPath(const std::string& path) const;
   bool Fail(std::string message);
   std::string LogTail() const;
 
   TempDir dir_;
   std::string pki_folder_;
+  std::string files_;                         // the folder of the services' own files
   std::map<std::string, std::string> rules_;  // path -> rule JSON
   int http_port_ = 0;
   int https_port_ = 0;

@@ -1,26 +1,37 @@
 // Temporary folders for tests.
 #include "tests/support/temp_dir.h"
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <system_error>
-#include <vector>
 
 namespace test_support {
 
+// A new folder with a random name under the system's temporary folder ($TMPDIR or /tmp on
+// Linux), readable by its owner only where the system has such permissions.
 TempDir::TempDir(std::string_view prefix) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = (base != nullptr && *base != '\0') ? base : "/tmp";
-  pattern += "/";
-  pattern += prefix;
-  pattern += "-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) != nullptr) {
-    std::error_code ec;
-    std::filesystem::path made = std::filesystem::absolute(buf.data(), ec);
-    path_ = ec ? std::string(buf.data()) : made.lexically_normal().string();
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    return;
+  }
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name(prefix);
+    name += '-';
+    for (int i = 0; i < 6; ++i) {
+      name += kLetters[random() % (sizeof kLetters - 1)];
+    }
+    const std::filesystem::path path = base / name;
+    if (std::filesystem::create_directory(path, ec)) {
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, ec);
+      path_ = std::filesystem::absolute(path, ec).lexically_normal().generic_string();
+      return;
+    }
   }
 }
 

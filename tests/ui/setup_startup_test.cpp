@@ -19,7 +19,7 @@ class SetupStartupTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
-    platform::posix::SystemRoot();
+    MakeSkeleton();
   }
   void TearDown() override {
     platform::SetComInitializationResultForTesting(platform::kComOk);

@@ -33,7 +33,7 @@ void TestFrame::AfterNotificationApplied() {
 
 void UiFixture::SetUp() {
   SystemRootFixture::SetUp();
-  platform::posix::SystemRoot();
+  MakeSkeleton();
   toolkit::SetBackend(&backend_);
   toolkit::SetProgramResources(&tessaron_res::ProgramResources());
   fake_chooser::Reset();

@@ -20,21 +20,25 @@ class InstallLogTest : public SystemRootFixture {
     SystemRootFixture::SetUp();
     SetCalendarClockHook([] { return std::int64_t{1736944496}; });  // 2025-01-15 12:34:56 UTC
     temp_ = platform::TempFolder();
+    RemoveLogs();
   }
   void TearDown() override {
     CloseInstallLog();
     SetCalendarClockHook(nullptr);
+    RemoveLogs();
     SystemRootFixture::TearDown();
   }
   // The native folder behind the temporary folder.
-  std::string TempNative() const {
-    for (const auto& user : std::filesystem::directory_iterator(OnDriveC("Users"))) {
-      const auto temp = user.path() / "AppData/Local/Temp";
-      if (std::filesystem::exists(temp)) {
-        return temp.string();
+  std::string TempNative() const { return Native(temp_); }
+  // The logs of the test's date: on Windows the temporary folder is the machine's own, shared by
+  // the tests.
+  void RemoveLogs() const {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(TempNative(), ignored)) {
+      if (entry.path().filename().string().rfind("tessaron-setup-20250115-", 0) == 0) {
+        std::filesystem::remove(entry.path(), ignored);
       }
     }
-    return "";
   }
   std::string Text(const std::string& name) const {
     std::ifstream in(TempNative() + "/" + name, std::ios::binary);

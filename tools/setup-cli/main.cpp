@@ -1,17 +1,15 @@
 // tessaron-setup-cli [FOLDER]: the installation from a terminal, for unattended installs and
 // tests. Exit codes: 0 installed, 1 the installation failed, 2 the folder check failed.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/product_values.h"
 #include "install/folder_check.h"
 #include "install/install.h"
 #include "install/previous_install.h"
-#include "platform/code_page.h"
+#include "platform/console.h"
 #include "tools/setup-cli/console_display.h"
 #include "tools/setup-cli/event_queue.h"
 
@@ -20,7 +18,7 @@ namespace {
 constexpr char kDefaultFolder[] = "C:\\Program Files (x86)";
 
 std::string ToTerminal(const std::string& ansi) {
-  return platform::WideToUtf8(platform::AnsiToWide(ansi));
+  return platform::TerminalText(ansi);
 }
 
 // The folder proposed when none is given: the previous installation's, else the default.
@@ -62,8 +60,9 @@ void RunWorker(const std::string& chosenFolder, EventQueue& queue) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 ||
-      (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
+  const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+  if (arguments.size() > 1 ||
+      (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))) {
     std::fprintf(stderr,
                  "usage: tessaron-setup-cli [FOLDER]\n"
                  "Installs %s into FOLDER\\%s (default: the previous installation's folder,\n"
@@ -72,10 +71,9 @@ int main(int argc, char** argv) {
                  kProductName.c_str(), kProductName.c_str(), kDefaultFolder);
     return 2;
   }
-  // The argument arrives as UTF-8; above the platform seam paths are ANSI, and characters the
-  // code page lacks become "?" (such a folder then fails the existence test, as in the window).
-  const std::string chosen =
-      argc == 2 ? platform::WideToAnsi(platform::Utf8ToWide(argv[1])) : ProposedFolder();
+  // Above the platform seam paths are ANSI, and characters the code page lacks become "?" (such
+  // a folder then fails the existence test, as in the window).
+  const std::string chosen = arguments.size() == 1 ? arguments[0] : ProposedFolder();
 
   const FolderCheck check = CheckInstallFolder(chosen);
   if (check != FolderCheck::kOk) {
@@ -88,7 +86,7 @@ int main(int argc, char** argv) {
 
   EventQueue queue;
   std::thread worker(RunWorker, chosen, std::ref(queue));
-  ConsoleDisplay display(stdout, isatty(STDOUT_FILENO) != 0);
+  ConsoleDisplay display(stdout, platform::StandardOutputIsTerminal());
   int lastStage = 0;
   bool installed = false;
   for (;;) {

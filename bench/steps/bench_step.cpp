@@ -1,0 +1,36 @@
+// One measured step of the installation, for comparing builds on the same files (the Linux
+// build, and the Windows build under Wine): prints the step's wall time in seconds.
+//   bench_step download URL FILE [CA_FILE]   HttpClient::DownloadFile into FILE (a Windows path)
+//   bench_step extract PACKAGE FOLDER         PackageExtractor::Extract of PACKAGE into FOLDER
+// Exit code 0 when the step succeeded, 1 when it failed, 2 for a usage error.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "app/service_endpoints.h"
+#include "install/install.h"
+#include "install/package_extractor.h"
+#include "net/http_client.h"
+
+int main(int argc, char** argv) {
+  const std::string step = argc > 1 ? argv[1] : "";
+  if ((step != "download" && step != "extract") || argc < 4 || argc > 5) {
+    std::fprintf(stderr,
+                 "usage: bench_step download URL FILE [CA_FILE] | extract PACKAGE FOLDER\n");
+    return 2;
+  }
+  Install::Instance().progressCallback = [](int, const std::string&) {};
+  const auto start = std::chrono::steady_clock::now();
+  bool ok = false;
+  if (step == "download") {
+    if (argc == 5) {
+      Endpoints().extraCaBundle = argv[4];
+    }
+    ok = HttpClient::DownloadFile(argv[2], argv[3]) == 0;
+  } else {
+    ok = PackageExtractor().Extract(argv[2], argv[3]);
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  std::printf("%.3f\n", elapsed.count());
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,39 @@
+# The Windows build, cross-compiled with mingw-w64 (cmake/toolchain-*.cmake): the static libraries
+# that scripts/build-win-deps made (TESSARON_WIN_DEPS), GoogleTest built from Debian's source
+# copy, and the folders that build for Windows. The window toolkit and the GUI programs are not
+# part of it yet; the engine, the console front end and their tests are.
+if(NOT TESSARON_WIN_DEPS OR NOT EXISTS "${TESSARON_WIN_DEPS}/versions.txt")
+  message(FATAL_ERROR "Set TESSARON_WIN_DEPS to the folder scripts/build-win-deps prints "
+                      "(scripts/build-windows does both).")
+endif()
+list(PREPEND CMAKE_PREFIX_PATH ${TESSARON_WIN_DEPS})
+
+find_package(ZLIB REQUIRED)
+find_package(CURL CONFIG REQUIRED)
+find_package(libzip CONFIG REQUIRED)
+# The name the engine links libzip by; the static library needs zlib after it.
+add_library(PkgConfig::LIBZIP INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::LIBZIP INTERFACE libzip::zip ZLIB::ZLIB)
+
+set(TESSARON_FOLDERS platform util app net install tools)
+set(TESSARON_TEST_FOLDERS support util net install platform e2e)
+
+if(TESSARON_BUILD_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(lib gtest gtest_main gmock gmock_main)
+    if(NOT TARGET GTest::${lib})
+      add_library(GTest::${lib} ALIAS ${lib})
+    endif()
+  endforeach()
+endif()
+
+# Test programs run under Wine, each started once by scripts/test-wine; this list names them.
+function(tessaron_write_wine_test_list)
+  get_property(_tests GLOBAL PROPERTY TESSARON_WINE_TESTS)
+  set(_lines "")
+  foreach(t ${_tests})
+    string(APPEND _lines "$<TARGET_FILE:${t}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/wine-tests.txt CONTENT "${_lines}")
+endfunction()

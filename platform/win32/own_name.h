@@ -1,0 +1,31 @@
+// Deleting an entry by its own name only. On Windows the name's handle, opened as the entry itself
+// (not what a link leads to), is deleted; before that its final path must be the name asked for,
+// so a system that reaches a link's target under the link's name (Wine 8 does for links of the
+// host) never has the target deleted.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/windows_api.h"
+
+namespace platform::win32 {
+
+enum class EntryKind {
+  kFile,    // a file, or a link to a file; never a folder
+  kLink,    // a symbolic link or junction, whatever it leads to
+  kFolder,  // a folder itself, never a link to one; the system deletes it only when empty
+};
+
+// The open handle's final path (links on the way resolved, long names, no "\\?\" prefix); empty
+// when the system cannot tell.
+std::wstring FinalPath(HANDLE handle);
+
+// True when the open handle's final path is `path` itself (without regard to case, long names).
+bool NamesItself(HANDLE handle, const std::wstring& path);
+
+// Deletes the entry at `path` when it is of `kind` and its handle names itself. False otherwise
+// (the thread's last error then says why), and when the system refuses (read-only, in use, access
+// denied, a folder that is not empty).
+bool DeleteOwnName(const std::wstring& path, EntryKind kind);
+
+}  // namespace platform::win32

@@ -1,0 +1,58 @@
+// The Wine prefix that the Windows programs of an end-to-end test run in: its drive C: seen from
+// Linux, its registry read with Wine's own reg tool, programs started under Wine.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/cli_run.h"
+
+class WinePrefix {
+ public:
+  // The prefix named by $WINEPREFIX (made by scripts/test-wine).
+  WinePrefix();
+  bool Valid() const { return !prefix_.empty(); }
+
+  // The Linux path of a file on drive C:, given below it with slashes. Wine keeps the folders'
+  // own case ("users/Public/Desktop").
+  std::string OnDriveC(const std::string& relative) const;
+
+  // Runs a Windows program (its Linux path) with `args` under Wine and collects its exit code and
+  // output.
+  CliResult Run(const std::string& program, const std::vector<std::string>& args,
+                int limitSeconds = 120) const;
+
+  // The values of a key under HKEY_LOCAL_MACHINE in the 32-bit view, name -> data, as Wine's reg
+  // tool lists them; empty when the key does not exist.
+  std::map<std::string, std::string> MachineKey32(const std::string& key) const;
+
+  // Deletes a key under HKEY_LOCAL_MACHINE in the 32-bit view (nothing when it is missing).
+  void DeleteMachineKey32(const std::string& key) const;
+
+ private:
+  std::string prefix_;
+};
+
+// Windows programs started under Wine as child processes of the test, each ended and reaped when
+// the object goes.
+class WineChildren {
+ public:
+  explicit WineChildren(const WinePrefix& prefix) : prefix_(prefix) {}
+  WineChildren(const WineChildren&) = delete;
+  WineChildren& operator=(const WineChildren&) = delete;
+  ~WineChildren();
+
+  // Copies `program` (a Linux path) to `folder`/`fileName` below drive C: and starts the copy
+  // under Wine; the Linux process id, -1 when it could not be started. Returns once the Windows
+  // process runs.
+  pid_t Start(const std::string& program, const std::string& folder, const std::string& fileName);
+  // True when the child is still running after `waitMs`; its exit status goes to `status`.
+  bool StillRunning(pid_t pid, int waitMs, int& status);
+
+ private:
+  const WinePrefix& prefix_;
+  std::vector<pid_t> children_;
+};

@@ -1,0 +1,314 @@
+// End to end under Wine: the Windows console front end (built with its endpoints on loopback
+// ports, reached as localhost, trusting the tests' CA copied into the prefix) installs into the
+// Wine prefix's drive C: from the loopback maker services. Files, the registry in the 32-bit
+// view, both link files (read by lnkinfo), running copies and the reports are checked afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/product_values.h"
+#include "tests/e2e/wine/wine_prefix.h"
+#include "tests/install/lnkinfo_reader.h"
+#include "tests/install/tree_snapshot.h"
+#include "tests/install/zip_builder.h"
+#include "tests/support/end_report.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/install_checks.h"
+#include "tests/support/maker_services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Rule;
+
+constexpr char kProductFolder[] = "Program Files (x86)/Tessaron Pellomar Transfer";
+constexpr char kProductKey[] = "Software\\Tessaron Pellomar Transfer";
+constexpr char kUninstallKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessaron Pellomar Transfer";
+constexpr char kDesktopLink[] = "users/Public/Desktop/Tessaron Pellomar Transfer.lnk";
+constexpr char kStartMenuLink[] =
+    "ProgramData/Microsoft/Windows/Start Menu/Tessaron Pellomar Transfer.lnk";
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return "<missing>";
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Package(const std::string& marker = "7") {
+  return test_zip::BuildZip({
+      {"Tessaron Pellomar Transfer.exe", "MZ product " + marker},
+      {"lib/", ""},
+      {"lib/core.dll", test_zip::NoiseBytes(60000, 3)},
+      {"lib/plugins/codec.dll", "codec " + marker},
+      {"resources/it/strings.txt", "Trasferisci\n"},
+  });
+}
+
+class WineSetupCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(prefix_.Valid()) << "WINEPREFIX names no prefix: run through scripts/test-wine";
+    cli_ = Env("TESSARON_WINE_CLI");
+    ASSERT_TRUE(fs::exists(cli_)) << "TESSARON_WINE_CLI: " << cli_;
+    services_.UsePorts(std::atoi(Env("TESSARON_WINE_HTTP_PORT").c_str()),
+                       std::atoi(Env("TESSARON_WINE_HTTPS_PORT").c_str()));
+    ASSERT_TRUE(services_.Start()) << services_.Error();
+    // The program trusts exactly this CA (its build setting names it on drive C:).
+    fs::create_directories(prefix_.OnDriveC("tessaron-test"));
+    fs::copy_file(services_.CaBundlePath(), prefix_.OnDriveC("tessaron-test/ca.pem"),
+                  fs::copy_options::overwrite_existing);
+    for (const char* report : {"/install_start", "/install_end"}) {
+      ASSERT_TRUE(services_.Configure(report, Rule().Body(R"({"code":0,"msg":"ok"})")));
+    }
+    Clean();
+  }
+  void TearDown() override { Clean(); }
+
+  void Clean() {
+    std::error_code ignored;
+    for (const char* path :
+         {"Program Files (x86)/Tessaron Pellomar Transfer", "Sentinel", kDesktopLink,
+          kStartMenuLink, "escaped.txt", "p0", "p1", "p2", "p3", "setup"}) {
+      fs::remove_all(prefix_.OnDriveC(path), ignored);
+    }
+    prefix_.DeleteMachineKey32(kProductKey);
+    prefix_.DeleteMachineKey32(kUninstallKey);
+  }
+
+  std::string Download(const std::string& path) const {
+    return "https://localhost:" + Env("TESSARON_WINE_HTTPS_PORT") + path;
+  }
+  void AnswerVersion(const std::string& path, const std::string& version) {
+    ASSERT_TRUE(
+        services_.Configure("/getversion", Rule().Body(VersionAnswer(Download(path), version))));
+  }
+  std::string Product(const std::string& relative = "") const {
+    return prefix_.OnDriveC(std::string(kProductFolder) + (relative.empty() ? "" : "/" + relative));
+  }
+  CliResult Install(const std::vector<std::string>& args = {"C:\\Program Files (x86)"}) {
+    timer_ = RunTimer();
+    return prefix_.Run(cli_, args, 180);
+  }
+  std::string EndReport() const { return OnlyEndReport(services_); }
+  // The end report of the last Install: status, error text, and seconds that fit the time it
+  // took, when it waited at least `waited` seconds.
+  bool EndReportIs(int status, const std::string& error, long waited = 0) const {
+    return IsEndReport(EndReport(), status, error, timer_.Range(waited));
+  }
+  // What an escape from the product folder would change: the product folder's neighbours, the
+  // sentinel folder and the names at the top of drive C:.
+  std::map<std::string, std::string> Outside() const {
+    auto tree = test_tree::Snapshot(prefix_.OnDriveC("Program Files (x86)"), Product());
+    for (auto& [path, what] : test_tree::Snapshot(prefix_.OnDriveC("Sentinel"))) {
+      tree["Sentinel/" + path] = what;
+    }
+    for (const auto& entry : fs::directory_iterator(prefix_.OnDriveC(""))) {
+      tree["C:/" + entry.path().filename().string()] = "";
+    }
+    return tree;
+  }
+  bool NoPackageLeft() const { return NoPackageBelow(prefix_.OnDriveC("users")); }
+
+  WinePrefix prefix_;
+  std::string cli_;
+  test_support::MakerServices services_;
+  RunTimer timer_;
+};
+
+TEST_F(WineSetupCliTest, InstallsTreeKeysLinksAndReports) {
+  AnswerVersion("/products/7.0.1.zip", "7.0.1");
+  ASSERT_TRUE(services_.Configure("/products/7.0.1.zip", Rule().Body(Package())));
+
+  const CliResult run = Install();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, 3, 4, 5, 10})) << run.output;
+
+  EXPECT_EQ(ReadText(Product("Tessaron Pellomar Transfer.exe")), "MZ product 7");
+  EXPECT_EQ(ReadText(Product("lib/plugins/codec.dll")), "codec 7");
+  EXPECT_EQ(ReadText(Product("resources/it/strings.txt")), "Trasferisci\n");
+  EXPECT_TRUE(NoPackageLeft()) << "the package file is deleted";
+
+  const auto product = prefix_.MachineKey32(kProductKey);
+  EXPECT_EQ(product, (std::map<std::string, std::string>{{"InstallDir", "C:\\Program Files (x86)"},
+                                                         {"Version", "7.0.1"},
+                                                         {"AllUser", "1"}}));
+  const auto uninstall = prefix_.MachineKey32(kUninstallKey);
+  const std::string folder = "C:\\Program Files (x86)\\Tessaron Pellomar Transfer";
+  EXPECT_EQ(uninstall, (std::map<std::string, std::string>{
+                           {"DisplayName", "Tessaron Pellomar Transfer"},
+                           {"UninstallString", folder + "\\unins000.exe"},
+                           {"DisplayIcon", folder + "\\Tessaron Pellomar Transfer.exe"},
+                           {"Publisher", kPublisher},
+                           {"HelpLink", "https://localhost:" + Env("TESSARON_WINE_HTTPS_PORT")},
+                           {"DisplayVersion", "7.0.1"},
+                           {"InstallLocation", folder}}));
+
+  for (const char* link : {kDesktopLink, kStartMenuLink}) {
+    SCOPED_TRACE(link);
+    const auto fields = ReadWithLnkinfo(prefix_.OnDriveC(link));
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(fields->at("Local path"), folder + "\\Tessaron Pellomar Transfer.exe");
+    EXPECT_EQ(fields->at("Working directory"), folder);
+  }
+
+  const auto starts = services_.Requests("/install_start");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].body, "system=win&lang=it");
+  EXPECT_TRUE(EndReportIs(0, "success")) << EndReport();
+  EXPECT_EQ(services_.Requests("/getversion").size(), 1u);
+}
+
+// Five failed queries a second apart, then the built-in URL; its version stays the built-in one.
+TEST_F(WineSetupCliTest, VersionEndpointFailingFiveTimesTakesTheFallback) {
+  ASSERT_TRUE(services_.Configure("/getversion", Rule().Status(503).Body("busy")));
+  ASSERT_TRUE(services_.Configure(kPackageUrlPath, Rule().Body(Package("fallback"))));
+  const CliResult run = Install();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(services_.Requests("/getversion").size(), 5u);
+  EXPECT_EQ(services_.Requests(kPackageUrlPath).size(), 1u);
+  EXPECT_TRUE(EndReportIs(0, "success", 5)) << "five pauses of a second: " << EndReport();
+  EXPECT_EQ(ReadText(Product("lib/plugins/codec.dll")), "codec fallback");
+  EXPECT_EQ(prefix_.MachineKey32(kProductKey)["Version"], "6.70.109");
+  EXPECT_EQ(prefix_.MachineKey32(kUninstallKey)["DisplayVersion"], "6.70.109");
+}
+
+TEST_F(WineSetupCliTest, BothDownloadsFailingLeaveTheFolderUntouched) {
+  fs::create_directories(Product());
+  std::ofstream(Product("old.dll")) << "previous";
+  AnswerVersion("/products/broken.zip", "7.2");
+  ASSERT_TRUE(services_.Configure("/products/broken.zip", Rule().Body(Package()).DropAfter(0)));
+  ASSERT_TRUE(services_.Configure(kPackageUrlPath, Rule().Body(Package()).DropAfter(0)));
+
+  const auto before = test_tree::Snapshot(Product());
+  const CliResult run = Install();
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, -2})) << run.output;
+  EXPECT_TRUE(EndReportIs(1, "it download errorit [file no exist]")) << EndReport();
+  auto after = test_tree::Snapshot(Product());
+  after.erase(".lifile");  // the folder check's test file, written before the installation
+  EXPECT_EQ(after, before) << "the folder is untouched";
+  EXPECT_TRUE(prefix_.MachineKey32(kProductKey).empty());
+  EXPECT_FALSE(fs::exists(prefix_.OnDriveC(kDesktopLink)));
+  EXPECT_TRUE(NoPackageLeft());
+}
+
+// Hostile names stay below the product folder; links planted in the product folder (as a user of
+// the host would plant them below the Wine drive) are never written through.
+TEST_F(WineSetupCliTest, HostileArchiveAndPlantedLinksWriteNothingOutside) {
+  fs::create_directories(prefix_.OnDriveC("Sentinel/inner"));
+  std::ofstream(prefix_.OnDriveC("Sentinel/victim.txt")) << "v";
+  AnswerVersion("/products/hostile.zip", "7.7");
+  ASSERT_TRUE(services_.Configure("/products/hostile.zip",
+                                  Rule().Body(test_zip::BuildZip({
+                                      {"Tessaron Pellomar Transfer.exe", "MZ hostile"},
+                                      {"../escaped.txt", "1"},
+                                      {"..\\..\\escaped.txt", "2"},
+                                      {"C:\\Sentinel\\victim.txt", "3"},
+                                      {"/tmp/escaped-tessaron.txt", "4"},
+                                      {"plugins/victim.txt", "p"},
+                                      {"settings.ini", "s"},
+                                      {"root/escaped-tessaron.txt", "r"},
+                                  }))));
+
+  auto outside = Outside();
+  CliResult run = Install();
+  EXPECT_EQ(Outside(), outside) << "something was written outside the product folder\n"
+                                << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, 3, 4, 5, 10})) << run.output;
+  EXPECT_EQ(ReadText(prefix_.OnDriveC("Sentinel/victim.txt")), "v");
+  EXPECT_FALSE(fs::exists("/escaped-tessaron.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/escaped-tessaron.txt"));
+  EXPECT_EQ(ReadText(Product("Tessaron Pellomar Transfer.exe")), "MZ hostile");
+  EXPECT_EQ(ReadText(Product("escaped.txt")), "2");
+  EXPECT_EQ(ReadText(Product("Sentinel/victim.txt")), "3");
+  EXPECT_EQ(ReadText(Product("tmp/escaped-tessaron.txt")), "4");
+  EXPECT_EQ(ReadText(Product("plugins/victim.txt")), "p");
+
+  // Wine 8 reaches a host link's target under the link's name, so such a link can neither be
+  // removed nor moved aside as itself: the installation is refused before anything is extracted,
+  // and the previous installation (links included) stays as it was.
+  for (const char* planted : {"plugins", "settings.ini", "root"}) {
+    fs::remove_all(Product(planted));
+  }
+  ASSERT_TRUE(test_support::WriteFile(Product(".lifile"), "09"));  // as the folder check writes it
+  fs::create_directory_symlink(prefix_.OnDriveC("Sentinel"), Product("plugins"));
+  fs::create_symlink(prefix_.OnDriveC("Sentinel/victim.txt"), Product("settings.ini"));
+  fs::create_directory_symlink("/", Product("root"));
+  outside = Outside();
+  const std::string before = test_tree::DigestListing(Product());
+  run = Install();
+  EXPECT_EQ(Outside(), outside) << "something was written outside the product folder\n"
+                                << run.output;
+  EXPECT_EQ(ReadText(prefix_.OnDriveC("Sentinel/victim.txt")), "v");
+  EXPECT_FALSE(fs::exists("/escaped-tessaron.txt"));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, 3, -3})) << run.output;
+  EXPECT_EQ(test_tree::DigestListing(Product()), before);
+  EXPECT_FALSE(fs::exists(Product() + ".previous"));
+}
+
+TEST_F(WineSetupCliTest, KeepsFourFilesAndASecondRunProposesTheFolder) {
+  fs::create_directories(Product("data"));
+  for (const char* name : {".license", "set.ini", "hw.db", "update.zip", "data/hw.db",
+                           "data/session.tmp", "old.dll"}) {
+    std::ofstream(Product(name)) << "kept? " << name;
+  }
+  AnswerVersion("/products/p.zip", "7.4");
+  ASSERT_TRUE(services_.Configure("/products/p.zip", Rule().Body(Package("first"))));
+  CliResult run = Install();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* kept : {".license", "set.ini", "hw.db", "update.zip", "data/hw.db"}) {
+    EXPECT_EQ(ReadText(Product(kept)), std::string("kept? ") + kept);
+  }
+  for (const char* gone : {"data/session.tmp", "old.dll"}) {
+    EXPECT_FALSE(fs::exists(Product(gone))) << gone;
+  }
+  AnswerVersion("/products/p.zip", "7.5");
+  ASSERT_TRUE(services_.Configure("/products/p.zip", Rule().Body(Package("second"))));
+  run = Install({});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("C:\\Program Files (x86)\\Tessaron Pellomar Transfer"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadText(Product("lib/plugins/codec.dll")), "codec second");
+  EXPECT_EQ(prefix_.MachineKey32(kProductKey)["Version"], "7.5");
+}
+
+TEST_F(WineSetupCliTest, RunningCopiesAreEndedOthersSurvive) {
+  const std::string sleeper = Env("TESSARON_WINE_SLEEPER");
+  ASSERT_TRUE(fs::exists(sleeper)) << "TESSARON_WINE_SLEEPER: " << sleeper;
+  WineChildren programs(prefix_);
+  std::map<std::string, pid_t> pids;
+  int folder = 0;
+  for (const char* name : {"TESSARON PELLOMAR TRANSFER.EXE", "adb.exe", "roadblock.exe"}) {
+    const pid_t pid = programs.Start(sleeper, "p" + std::to_string(folder++), name);
+    ASSERT_GT(pid, 0) << name;
+    pids[name] = pid;
+  }
+  AnswerVersion("/products/p.zip", "7.6");
+  ASSERT_TRUE(services_.Configure("/products/p.zip", Rule().Body(Package())));
+  const CliResult run = Install();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const auto& [name, pid] : pids) {
+    const bool shouldEnd = name != "roadblock.exe";
+    int status = 0;
+    EXPECT_EQ(!programs.StillRunning(pid, shouldEnd ? 10000 : 500, status), shouldEnd) << name;
+  }
+}
+
+}  // namespace
