@@ -57,7 +57,24 @@ bool IsLinkNow(const std::wstring& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Wine names the host's path of a Windows path through kernel32's wine_get_unix_file_name.
+// Makes a link of the host (Wine only).
+bool HostSymlink(const std::wstring& link, const std::wstring& target) {
+  const std::string hostLink = HostPath(link);
+  const std::string hostTarget = HostPath(target);
+  if (hostLink.empty() || hostTarget.empty() ||
+      !RunHost(L"ln", L"-s \"" + Wide(hostTarget) + L"\" \"" + Wide(hostLink) + L"\"")) {
+    return false;
+  }
+  // The host's link shows once the process has made it.
+  for (int i = 0; i < 100 && !IsLinkNow(link); ++i) {
+    ::Sleep(20);
+  }
+  return IsLinkNow(link);
+}
+
+}  // namespace
+
+// Wine names it through kernel32's wine_get_unix_file_name.
 std::string HostPath(const std::wstring& path) {
   using Convert = char*(CDECL*)(LPCWSTR);
   HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
@@ -75,8 +92,7 @@ std::string HostPath(const std::wstring& path) {
   return result;
 }
 
-// Runs a host program (/usr/bin/NAME) under Wine, which starts host programs given by their path
-// on drive Z:; false when it cannot be started.
+// Wine starts host programs given by their path on drive Z:.
 bool RunHost(const wchar_t* name, const std::wstring& arguments) {
   std::wstring command = std::wstring(name) + L" " + arguments;
   const std::wstring program = std::wstring(L"Z:\\usr\\bin\\") + name;
@@ -92,23 +108,6 @@ bool RunHost(const wchar_t* name, const std::wstring& arguments) {
   ::CloseHandle(process.hProcess);
   return true;
 }
-
-// Makes a link of the host (Wine only).
-bool HostSymlink(const std::wstring& link, const std::wstring& target) {
-  const std::string hostLink = HostPath(link);
-  const std::string hostTarget = HostPath(target);
-  if (hostLink.empty() || hostTarget.empty() ||
-      !RunHost(L"ln", L"-s \"" + Wide(hostTarget) + L"\" \"" + Wide(hostLink) + L"\"")) {
-    return false;
-  }
-  // The host's link shows once the process has made it.
-  for (int i = 0; i < 100 && !IsLinkNow(link); ++i) {
-    ::Sleep(20);
-  }
-  return IsLinkNow(link);
-}
-
-}  // namespace
 
 std::wstring Wide(const std::string& utf8) {
   const std::u16string wide = platform::Utf8ToWide(utf8);

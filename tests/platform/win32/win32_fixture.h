@@ -22,6 +22,12 @@ std::string Read(const std::wstring& path);
 // Writes a file; false when that fails.
 bool Write(const std::wstring& path, const std::string& bytes);
 
+// The host's path of a Windows path under Wine; empty elsewhere.
+std::string HostPath(const std::wstring& path);
+// Runs the host program /usr/bin/NAME with `arguments` under Wine and waits for it, as another
+// user of the host machine would act on its files; false when it cannot be started.
+bool RunHost(const wchar_t* name, const std::wstring& arguments);
+
 enum class LinkKind { kFolder, kFile };
 
 // Plants a symbolic link (or junction, for a folder) at `link` leading to `target`. Where the
