@@ -1,9 +1,12 @@
 // End to end under Wine: the Windows console front end (built with its endpoints on loopback
 // ports, reached as localhost, trusting the tests' CA copied into the prefix) installs into the
 // Wine prefix's drive C: from the loopback maker services. Files, the registry in the 32-bit
-// view, both link files (read by lnkinfo), running copies and the reports are checked afterwards.
+// view, both link files (read by lnkinfo), running copies and the reports are checked afterwards;
+// failed installations leave the previous one byte for byte, the announced digest and resumed
+// transfers are checked through the installation log and the requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <sstream>
 
 #include "app/product_values.h"
+#include "platform/sha256.h"
 #include "tests/e2e/wine/wine_prefix.h"
 #include "tests/install/lnkinfo_reader.h"
 #include "tests/install/tree_snapshot.h"
@@ -32,6 +36,7 @@ constexpr char kUninstallKey[] =
 constexpr char kDesktopLink[] = "users/Public/Desktop/Tessaron Pellomar Transfer.lnk";
 constexpr char kStartMenuLink[] =
     "ProgramData/Microsoft/Windows/Start Menu/Tessaron Pellomar Transfer.lnk";
+constexpr char kDownloadError[] = "it download errorit [file no exist]";
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -46,6 +51,12 @@ std::string ReadText(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string Sha256Of(const std::string& bytes) {
+  platform::Sha256 digest;
+  digest.Update(bytes.data(), bytes.size());
+  return digest.FinishHex();
 }
 
 std::string Package(const std::string& marker = "7") {
@@ -122,6 +133,42 @@ class WineSetupCliTest : public ::testing::Test {
     return tree;
   }
   bool NoPackageLeft() const { return NoPackageBelow(prefix_.OnDriveC("users")); }
+
+  // A previous installation: files at several depths, the four kept files (one deeper too) and
+  // the folder check's test file, which a failed run leaves.
+  void PlantPrevious() {
+    const std::pair<const char*, std::string> files[] = {
+        {"Tessaron Pellomar Transfer.exe", "MZ product 6"},
+        {"lib/core.dll", test_zip::NoiseBytes(30000, 7)},
+        {"lib/plugins/codecs/h264.dll", "codec 6"},
+        {"data/cache/a/b/c.bin", test_zip::NoiseBytes(5000, 8)},
+        {".license", "licence"},
+        {"set.ini", "[user]\nlang=it\n"},
+        {"hw.db", "hardware"},
+        {"update.zip", "pending update"},
+        {"data/hw.db", "deeper hardware"},
+        {".lifile", "09"},
+    };
+    for (const auto& [name, bytes] : files) {
+      fs::create_directories(fs::path(Product(name)).parent_path());
+      ASSERT_TRUE(test_support::WriteFile(Product(name), bytes));
+    }
+    fs::create_directories(Product("empty/folder"));
+  }
+  // The installation log that the run names at its end (a path on drive C:); empty when none.
+  std::string LogOf(const CliResult& run) const {
+    const std::string marker = "Installation log: C:\\";
+    const std::size_t at = run.output.rfind(marker);
+    if (at == std::string::npos) {
+      return "";
+    }
+    const std::size_t begin = at + marker.size();
+    std::string path = run.output.substr(begin, run.output.find_first_of("\r\n", begin) - begin);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::string text;
+    test_support::ReadFile(prefix_.OnDriveC(path), text);
+    return text;
+  }
 
   WinePrefix prefix_;
   std::string cli_;
@@ -308,6 +355,111 @@ TEST_F(WineSetupCliTest, RunningCopiesAreEndedOthersSurvive) {
     const bool shouldEnd = name != "roadblock.exe";
     int status = 0;
     EXPECT_EQ(!programs.StillRunning(pid, shouldEnd ? 10000 : 500, status), shouldEnd) << name;
+  }
+}
+
+// Failures from a previous installation: nothing of it changes (a listing with sizes and
+// digests), no set-aside copy and no package stay behind, and the log says what happened.
+TEST_F(WineSetupCliTest, FailuresLeaveThePreviousInstallationByteForByte) {
+  PlantPrevious();
+  const std::string before = test_tree::DigestListing(Product());
+  test_zip::Entry badCrc{"zz/last.dll", "the last entry"};
+  badCrc.corruptCrc = true;
+  const std::string html = "<html><body>Not here.</body></html>";
+  const struct {
+    const char* what;
+    Rule answer;  // of the answered URL; the built-in one answers 404
+    std::vector<int> stages;
+    const char* report;
+    const char* logged;
+  } cases[] = {
+      {"404 on both URLs",
+       Rule().Status(404).Body(html),
+       {1, 2, -2},
+       kDownloadError,
+       "status 404 is no package"},
+      {"the last entry's CRC is wrong: rolled back",
+       Rule().Body(test_zip::BuildZip(
+           {{"Tessaron Pellomar Transfer.exe", "MZ product 8"}, {"lib/core.dll", "new"}, badCrc})),
+       {1, 2, 3, -3},
+       "unzip err",
+       "rollback done"},
+  };
+  AnswerVersion("/products/new.zip", "8.0");
+  ASSERT_TRUE(services_.Configure(kPackageUrlPath, Rule().Status(404).Body(html)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.ClearRequests();
+    ASSERT_TRUE(services_.Configure("/products/new.zip", c.answer));
+    const CliResult run = Install();
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.Stages(), c.stages) << run.output;
+    EXPECT_TRUE(EndReportIs(1, c.report)) << EndReport();
+    EXPECT_EQ(test_tree::DigestListing(Product()), before);
+    EXPECT_FALSE(fs::exists(Product() + ".previous"));
+    EXPECT_TRUE(NoPackageLeft());
+    EXPECT_NE(LogOf(run).find(c.logged), std::string::npos) << LogOf(run) << run.output;
+  }
+  EXPECT_TRUE(prefix_.MachineKey32(kProductKey).empty());
+}
+
+// The package's announced digest: a mismatch takes the built-in URL; a transfer dropped at 30% is
+// continued with a range, and the digest over both parts matches.
+TEST_F(WineSetupCliTest, DigestMismatchTakesTheFallbackAndADropIsResumed) {
+  const std::string answered = Package("answered");
+  const std::size_t thirty = answered.size() * 3 / 10;
+  const struct {
+    const char* what;
+    std::string sha256;
+    std::vector<Rule> answers;
+    std::size_t answeredRequests;
+    const char* installed;  // the marker of the package that was installed
+    const char* logged;
+  } cases[] = {
+      {"digest mismatch",
+       Sha256Of(Package("fallback")),
+       {Rule().Body(answered)},
+       1,
+       "fallback",
+       "digest mismatch"},
+      {"a drop at 30% resumed",
+       Sha256Of(answered),
+       {Rule().Body(answered).DropAfter(static_cast<long long>(thirty)), Rule().Body(answered)},
+       2,
+       "answered",
+       "resuming from there"},
+  };
+  ASSERT_TRUE(services_.Configure(kPackageUrlPath, Rule().Body(Package("fallback"))));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.ClearRequests();
+    ASSERT_TRUE(services_.Configure(
+        "/getversion", Rule().Body(R"({"code":0,"durl":")" + Download("/products/new.zip") +
+                                   R"(","newver":"8.1","sha256":")" + c.sha256 + R"("})")));
+    ASSERT_TRUE(services_.Configure("/products/new.zip", c.answers));
+    const CliResult run = Install();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, 3, 4, 5, 10})) << run.output;
+    EXPECT_EQ(ReadText(Product("lib/plugins/codec.dll")), std::string("codec ") + c.installed);
+    const auto requests = services_.Requests("/products/new.zip");
+    ASSERT_EQ(requests.size(), c.answeredRequests);
+    if (c.answeredRequests == 2) {
+      EXPECT_EQ(requests[1].Header("Range").value_or(""), "bytes=" + std::to_string(thirty) + "-");
+      EXPECT_NE(LogOf(run).find("SHA-256 matches"), std::string::npos) << LogOf(run);
+      // The "progress N%" lines of the one download never go back across the break.
+      std::vector<int> progress;
+      std::istringstream lines(run.output);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("progress ", 0) == 0) {
+          progress.push_back(std::atoi(line.c_str() + 9));
+        }
+      }
+      EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << run.output;
+    }
+    EXPECT_EQ(services_.Requests(kPackageUrlPath).size(),
+              std::string(c.installed) == "fallback" ? 1u : 0u);
+    EXPECT_NE(LogOf(run).find(c.logged), std::string::npos) << LogOf(run);
+    EXPECT_TRUE(NoPackageLeft());
   }
 }
 
