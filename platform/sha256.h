@@ -24,6 +24,10 @@ class Sha256 {
   void Reset();
 
  private:
+  // The system's part: the digest of everything added into `digest`, and a new digest starts.
+  // False when the system's cryptography failed.
+  bool Finish(unsigned char (&digest)[32]);
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -1,6 +1,8 @@
 // Sha256 over libcrypto's digest interface (the library the system's TLS comes from).
 #include "platform/sha256.h"
 
+#include <cstring>
+
 #include <openssl/evp.h>
 
 namespace platform {
@@ -28,23 +30,16 @@ void Sha256::Update(const void* data, std::size_t size) {
   }
 }
 
-std::string Sha256::FinishHex() {
-  unsigned char digest[EVP_MAX_MD_SIZE];
+bool Sha256::Finish(unsigned char (&digest)[32]) {
+  unsigned char all[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   const bool done =
-      state_->healthy && EVP_DigestFinal_ex(state_->context, digest, &length) == 1 && length == 32;
+      state_->healthy && EVP_DigestFinal_ex(state_->context, all, &length) == 1 && length == 32;
   state_->Start();
-  if (!done) {
-    return "";
+  if (done) {
+    std::memcpy(digest, all, sizeof digest);
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(64);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 0xF];
-  }
-  return hex;
+  return done;
 }
 
 void Sha256::Reset() {

@@ -10,25 +10,6 @@
 
 namespace platform {
 
-OwnedFile::OwnedFile(OwnedFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)),
-      path_(std::move(other.path_)),
-      size_(std::exchange(other.size_, 0)) {}
-
-OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    path_ = std::move(other.path_);
-    size_ = std::exchange(other.size_, 0);
-  }
-  return *this;
-}
-
-OwnedFile::~OwnedFile() {
-  Close();
-}
-
 OwnedFile OwnedFile::CreateNew(const std::string& path) {
   OwnedFile file;
   if (path.empty()) {

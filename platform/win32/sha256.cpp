@@ -54,22 +54,11 @@ void Sha256::Update(const void* data, std::size_t size) {
   }
 }
 
-std::string Sha256::FinishHex() {
-  UCHAR digest[32];
+bool Sha256::Finish(unsigned char (&digest)[32]) {
   const bool done =
       state_->healthy && BCRYPT_SUCCESS(::BCryptFinishHash(state_->hash, digest, sizeof digest, 0));
   state_->Start();
-  if (!done) {
-    return "";
-  }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(64);
-  for (const UCHAR byte : digest) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 0xF];
-  }
-  return hex;
+  return done;
 }
 
 void Sha256::Reset() {
