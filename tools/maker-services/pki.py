@@ -9,7 +9,7 @@ import tempfile
 import time
 
 # Bump when the set of files or their extensions change, so old folders are regenerated.
-PKI_VERSION = 1
+PKI_VERSION = 2
 MARKER = "pki.json"
 CA_DAYS = 3650
 LEAF_DAYS = 825
@@ -53,15 +53,57 @@ def _new_key(openssl, path):
              "-out", path)
 
 
+def _der(data, at):
+    """The DER element at `at`: (tag, content start, end)."""
+    tag, length = data[at], data[at + 1]
+    at += 2
+    if length & 0x80:
+        count = length & 0x7F
+        length = int.from_bytes(data[at:at + count], "big")
+        at += count
+    return tag, at, at + length
+
+
+def _full_length_signature(openssl, cert):
+    """True when both numbers of the certificate's ECDSA signature are 32 bytes long. Wine's
+    certificate check (its Schannel, which the Windows build's tests run on) rejects a signature
+    whose r or s is shorter, about one certificate in a hundred; such a certificate is signed
+    again (every signature is new)."""
+    der = subprocess.run([openssl, "x509", "-in", cert, "-outform", "DER"], capture_output=True,
+                         check=True).stdout
+    _, body, _ = _der(der, 0)
+    _, _, after_tbs = _der(der, body)
+    _, _, after_alg = _der(der, after_tbs)
+    _, bits, _ = _der(der, after_alg)
+    _, numbers, _ = _der(der, bits + 1)  # after the bit string's unused-bits byte
+    at = numbers
+    for _ in range(2):
+        _, start, end = _der(der, at)
+        value = der[start:end].lstrip(b"\0")
+        if len(value) != 32:
+            return False
+        at = end
+    return True
+
+
+def _signed_until_full_length(openssl, cert, sign):
+    for _ in range(50):
+        sign()
+        if _full_length_signature(openssl, cert):
+            return
+    raise PkiError("no full-length signature for %s in 50 tries" % cert)
+
+
 def _make_ca(openssl, folder):
     key = os.path.join(folder, "ca.key")
+    cert = os.path.join(folder, "ca.pem")
     _new_key(openssl, key)
-    _openssl(openssl, "req", "-x509", "-new", "-key", key, "-sha256", "-days", str(CA_DAYS),
-             "-set_serial", _serial(), "-subj", "/CN=Tessaron Test CA",
-             "-addext", "basicConstraints=critical,CA:TRUE",
-             "-addext", "keyUsage=critical,keyCertSign,cRLSign",
-             "-addext", "subjectKeyIdentifier=hash",
-             "-out", os.path.join(folder, "ca.pem"))
+    _signed_until_full_length(openssl, cert, lambda: _openssl(
+        openssl, "req", "-x509", "-new", "-key", key, "-sha256", "-days", str(CA_DAYS),
+        "-set_serial", _serial(), "-subj", "/CN=Tessaron Test CA",
+        "-addext", "basicConstraints=critical,CA:TRUE",
+        "-addext", "keyUsage=critical,keyCertSign,cRLSign",
+        "-addext", "subjectKeyIdentifier=hash", "-out", cert))
 
 
 def _make_server(openssl, folder, stem, cn, san, signed):
@@ -69,19 +111,21 @@ def _make_server(openssl, folder, stem, cn, san, signed):
     cert = os.path.join(folder, stem + ".pem")
     _new_key(openssl, key)
     if not signed:
-        _openssl(openssl, "req", "-x509", "-new", "-key", key, "-sha256", "-days", str(LEAF_DAYS),
-                 "-set_serial", _serial(), "-subj", "/CN=" + cn,
-                 "-addext", "subjectAltName=" + san, "-addext", "extendedKeyUsage=serverAuth",
-                 "-out", cert)
+        _signed_until_full_length(openssl, cert, lambda: _openssl(
+            openssl, "req", "-x509", "-new", "-key", key, "-sha256", "-days", str(LEAF_DAYS),
+            "-set_serial", _serial(), "-subj", "/CN=" + cn,
+            "-addext", "subjectAltName=" + san, "-addext", "extendedKeyUsage=serverAuth",
+            "-out", cert))
         return
     csr = os.path.join(folder, stem + ".csr")
     ext = os.path.join(folder, stem + ".ext")
     with open(ext, "w") as f:
         f.write(LEAF_EXTENSIONS.format(san=san))
     _openssl(openssl, "req", "-new", "-key", key, "-subj", "/CN=" + cn, "-out", csr)
-    _openssl(openssl, "x509", "-req", "-in", csr, "-CA", os.path.join(folder, "ca.pem"),
-             "-CAkey", os.path.join(folder, "ca.key"), "-set_serial", _serial(), "-sha256",
-             "-days", str(LEAF_DAYS), "-extfile", ext, "-extensions", "v3", "-out", cert)
+    _signed_until_full_length(openssl, cert, lambda: _openssl(
+        openssl, "x509", "-req", "-in", csr, "-CA", os.path.join(folder, "ca.pem"),
+        "-CAkey", os.path.join(folder, "ca.key"), "-set_serial", _serial(), "-sha256",
+        "-days", str(LEAF_DAYS), "-extfile", ext, "-extensions", "v3", "-out", cert))
     os.remove(csr)
     os.remove(ext)
 
