@@ -108,15 +108,12 @@ function(tessaron_windows_program exe)
     target_link_options(${exe} PRIVATE -mwindows)
   endif()
   if(TESSARON_SIGN_CERT OR TESSARON_SIGN_KEY)
-    set(_pass "")
-    if(TESSARON_SIGN_PASS_FILE)
-      set(_pass -readpass ${TESSARON_SIGN_PASS_FILE})
-    endif()
     add_custom_command(TARGET ${exe} POST_BUILD
-      COMMAND ${TESSARON_OSSLSIGNCODE} sign -certs ${TESSARON_SIGN_CERT} -key ${TESSARON_SIGN_KEY}
-              ${_pass} -h sha256 -n "${TESSARON_PRODUCT}" -i "https://${TESSARON_WEB_HOST}"
-              -in $<TARGET_FILE:${exe}> -out $<TARGET_FILE:${exe}>.signed
-      COMMAND ${CMAKE_COMMAND} -E rename $<TARGET_FILE:${exe}>.signed $<TARGET_FILE:${exe}>
+      COMMAND ${CMAKE_COMMAND} -DOSSLSIGNCODE=${TESSARON_OSSLSIGNCODE}
+              -DCERT=${TESSARON_SIGN_CERT} -DKEY=${TESSARON_SIGN_KEY}
+              -DPASS_FILE=${TESSARON_SIGN_PASS_FILE} -DNAME=${TESSARON_PRODUCT}
+              -DURL=https://${TESSARON_WEB_HOST} -DPROGRAM=$<TARGET_FILE:${exe}>
+              -P ${PROJECT_SOURCE_DIR}/cmake/sign_windows_program.cmake
       COMMENT "Signing ${exe}.exe" VERBATIM)
     # A new certificate or key signs again.
     set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS ${TESSARON_SIGN_CERT}
