@@ -49,18 +49,18 @@ class SetupExe : public ::testing::Test {
 
 HMODULE SetupExe::module_ = nullptr;
 
+BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR list) {
+  reinterpret_cast<std::vector<WORD>*>(list)->push_back(language);
+  return TRUE;
+}
+
 TEST_F(SetupExe, HoldsTheSkinPackageAsZipres151InChineseSimplified) {
   const Bytes zip = Resource(L"ZIPRES", MAKEINTRESOURCEW(151),
                              MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED));
   EXPECT_EQ(zip, FileBytes(TESSARON_SKIN_ZIP)) << "the build's skin.zip, byte for byte";
   std::vector<WORD> languages;
-  ::EnumResourceLanguagesW(
-      module_, L"ZIPRES", MAKEINTRESOURCEW(151),
-      [](HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR list) -> BOOL {
-        reinterpret_cast<std::vector<WORD>*>(list)->push_back(language);
-        return TRUE;
-      },
-      reinterpret_cast<LONG_PTR>(&languages));
+  ::EnumResourceLanguagesW(module_, L"ZIPRES", MAKEINTRESOURCEW(151), &AddLanguage,
+                           reinterpret_cast<LONG_PTR>(&languages));
   EXPECT_EQ(languages, std::vector<WORD>{2052}) << "in that language only";
 }
 

@@ -20,8 +20,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from setup_window import (MAIN_TITLE, PRODUCT, Desktop, Layouts, MakerServices,  # noqa: E402
-                          differing_pixels, pixel, stop, wait_for, write_package)
+from setup_window import (FAILURES, MAIN_TITLE, PRODUCT, Desktop, Layouts,  # noqa: E402
+                          MakerServices, check, differing_pixels, pixel, stop, wait_for,
+                          write_package)
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "skin", "golden")
 # Under Wine the glyphs come from DirectWrite and differ from the Linux pictures in their edges
@@ -29,16 +30,8 @@ GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 # more than this share of its area is not (yet) drawn as the layout says.
 GOLDEN_LIMIT = 0.08
 
-FAILURES = []
 PRODUCT_DIR = "drive_c/Program Files (x86)/" + PRODUCT
 UNINSTALL_KEY = ("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + PRODUCT)
-
-
-def check(condition, message):
-    print(("ok:   " if condition else "FAIL: ") + message, file=sys.stderr)
-    if not condition:
-        FAILURES.append(message)
-    return condition
 
 
 def windows_path(path):

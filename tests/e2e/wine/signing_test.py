@@ -11,16 +11,11 @@ import shutil
 import subprocess
 import sys
 
-FAILURES = []
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from setup_window import FAILURES, check  # noqa: E402
+
 NAME = "Tessaron Pellomar Transfer"
 URL = "https://www.tessaron.example"
-
-
-def check(condition, message):
-    print(("ok:   " if condition else "FAIL: ") + message, file=sys.stderr)
-    if not condition:
-        FAILURES.append(message)
-    return condition
 
 
 def openssl(*args):

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "toolkit/markup/attribute_values.h"
+#include "toolkit/paint/image_pieces.h"
 #include "toolkit/render/win32/dwrite_text.h"
 #include "toolkit/render/win32/wic_images.h"
 
@@ -125,38 +126,9 @@ void D2DCanvas::DrawImage(const ImageDescription& image, const Rect& control) {
   std::optional<Size> size = whole ? WicImages::Instance().SizeOf(image.file) : std::nullopt;
   if (!whole || !size)
     return;
-  Rect all{0, 0, size->width, size->height};
-  Rect src = image.source ? image.source->Intersect(all) : all;
-  Rect dst = image.dest ? image.dest->Offset(control.left, control.top) : control;
-  if (src.Empty() || dst.Empty())
-    return;
   const float opacity = static_cast<float>(image.fade) / 255.0f;
-  const Rect& c = image.corner;
-  if (c == Rect{}) {
-    DrawPiece(image.file, whole, src, dst, opacity);
-    return;
-  }
-  // Nine-slice: corners keep their size, edges stretch along one axis, the middle along both.
-  // Corners wider or taller than the picture part (or the destination) are cut to fit.
-  auto fit = [](int first, int second, int span) {
-    first = std::clamp(first, 0, span);
-    second = std::clamp(second, 0, span - first);
-    return std::pair{first, second};
-  };
-  auto [scl, scr] = fit(c.left, c.right, src.Width());
-  auto [sct, scb] = fit(c.top, c.bottom, src.Height());
-  auto [dcl, dcr] = fit(scl, scr, dst.Width());
-  auto [dct, dcb] = fit(sct, scb, dst.Height());
-  int sx[4] = {src.left, src.left + scl, src.right - scr, src.right};
-  int sy[4] = {src.top, src.top + sct, src.bottom - scb, src.bottom};
-  int dx[4] = {dst.left, dst.left + dcl, dst.right - dcr, dst.right};
-  int dy[4] = {dst.top, dst.top + dct, dst.bottom - dcb, dst.bottom};
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      DrawPiece(image.file, whole, {sx[col], sy[row], sx[col + 1], sy[row + 1]},
-                {dx[col], dy[row], dx[col + 1], dy[row + 1]}, opacity);
-    }
-  }
+  for (const ImagePiece& piece : ImagePieces(image, control, *size))
+    DrawPiece(image.file, whole, piece.src, piece.dst, opacity);
 }
 
 void D2DCanvas::DrawText(const Rect& r, std::string_view utf8, const TextStyle& style) {
