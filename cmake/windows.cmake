@@ -8,6 +8,10 @@ if(NOT TESSARON_WIN_DEPS OR NOT EXISTS "${TESSARON_WIN_DEPS}/versions.txt")
 endif()
 list(PREPEND CMAKE_PREFIX_PATH ${TESSARON_WIN_DEPS})
 
+# Release programs go out without their symbol table (about half of an unstripped .exe); the
+# release build is what is signed and shipped.
+add_link_options($<$<CONFIG:Release>:-s>)
+
 find_package(ZLIB REQUIRED)
 find_package(CURL CONFIG REQUIRED)
 find_package(libzip CONFIG REQUIRED)
