@@ -1,22 +1,35 @@
 # The Windows build, cross-compiled with mingw-w64 (cmake/toolchain-*.cmake): the static libraries
 # that scripts/build-win-deps made (TESSARON_WIN_DEPS), GoogleTest built from Debian's source
-# copy, and the folders that build for Windows. The window toolkit and the GUI programs are not
-# part of it yet; the engine, the console front end and their tests are.
+# copy, and the folders that build for Windows: the engine, the console front end, the window
+# toolkit on Win32 and Direct2D, the setup program with its resources, and their tests.
 if(NOT TESSARON_WIN_DEPS OR NOT EXISTS "${TESSARON_WIN_DEPS}/versions.txt")
   message(FATAL_ERROR "Set TESSARON_WIN_DEPS to the folder scripts/build-win-deps prints "
                       "(scripts/build-windows does both).")
 endif()
 list(PREPEND CMAKE_PREFIX_PATH ${TESSARON_WIN_DEPS})
 
+# Release programs go out without their symbol table (about half of an unstripped .exe); the
+# release build is what is signed and shipped.
+add_link_options($<$<CONFIG:Release>:-s>)
+
 find_package(ZLIB REQUIRED)
 find_package(CURL CONFIG REQUIRED)
 find_package(libzip CONFIG REQUIRED)
-# The name the engine links libzip by; the static library needs zlib after it.
+find_package(pugixml CONFIG REQUIRED)
+# The names the engine and the toolkit link libzip and pugixml by on Linux; the static libzip
+# needs zlib after it.
 add_library(PkgConfig::LIBZIP INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::LIBZIP INTERFACE libzip::zip ZLIB::ZLIB)
+add_library(PkgConfig::TK_CORE INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::TK_CORE INTERFACE libzip::zip ZLIB::ZLIB pugixml::pugixml)
 
-set(TESSARON_FOLDERS platform util app net install tools)
-set(TESSARON_TEST_FOLDERS support util net install platform e2e)
+# The programs' resources (the skin package, the icon, the manifest, the version) through windres;
+# res/ comes before the folders whose programs carry them.
+enable_language(RC)
+include(${PROJECT_SOURCE_DIR}/res/resources.cmake)
+
+set(TESSARON_FOLDERS platform util toolkit res app net install ui tools)
+set(TESSARON_TEST_FOLDERS support util net install platform toolkit e2e)
 
 if(TESSARON_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -1,25 +1,24 @@
 // The setup program as the benchmarks watch it: the real start and main window, which print
 // "first-frame" when the window has painted for the first time, "install-clicked" when the install
 // button is pressed and "finished" when the finish page is shown, each followed by the time of the
-// monotonic clock in seconds (the clock Python's time.monotonic reads).
+// steady clock in seconds (on Linux the clock Python's time.monotonic reads). The same program
+// builds for Windows on the Win32 backend (bench_backend.h).
 //   --exit-on-first-frame  closes the window after its first frame
 //   --exit-when-finished   closes the window on the finish page
-#include <time.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "app/setup_startup.h"
-#include "toolkit/backend/gtk/gtk_backend.h"
+#include "bench/app/bench_backend.h"
 #include "toolkit/controls/tab_layout.h"
 #include "ui/main_frame.h"
 
 namespace {
 
 void Say(const char* line) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::printf("%s %lld.%09ld\n", line, static_cast<long long>(now.tv_sec), now.tv_nsec);
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  std::printf("%s %.9f\n", line, std::chrono::duration<double>(now).count());
   std::fflush(stdout);
 }
 
@@ -73,6 +72,6 @@ int main(int argc, char** argv) {
     exitOnFirstFrame = exitOnFirstFrame || std::strcmp(argv[i], "--exit-on-first-frame") == 0;
     exitWhenFinished = exitWhenFinished || std::strcmp(argv[i], "--exit-when-finished") == 0;
   }
-  return RunSetup([&argc, &argv] { return toolkit::gtk::MakeGtkBackend(argc, argv); },
+  return RunSetup([&argc, &argv] { return MakeBenchBackend(argc, argv); },
                   [=] { return new WatchedFrame(exitOnFirstFrame, exitWhenFinished); });
 }

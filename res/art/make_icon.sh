@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the program's icon from the maker's transfer mark (mark.sh): one .ico file holding the mark
-# at each size asked for, 32-bit with alpha. The build embeds res/icon/setup.ico as resource
-# "ICON" 140; it is committed, so the build needs no drawing tools.
+# at each size asked for, each at 32 bits with alpha, 8 bits and 4 bits per pixel (write_ico.py).
+# The build embeds res/icon/setup.ico as resource "ICON" 140; it is committed, so the build needs
+# no drawing tools.
 #
 # Usage: res/art/make_icon.sh [OUTPUT.ico [SIZE...]]   (default: res/icon/setup.ico 48 32 16)
 # Needs: imagemagick.
@@ -22,8 +23,8 @@ source "$here/mark.sh"
 mark "$tmp/mark.png" 192
 images=()
 for size in "${sizes[@]}"; do
-  convert "$tmp/mark.png" -filter box -resize "${size}x${size}" -strip -depth 8 "PNG32:$tmp/$size.png"
-  images+=("$tmp/$size.png")
+  convert "$tmp/mark.png" -filter box -resize "${size}x${size}" -depth 8 "RGBA:$tmp/$size.rgba"
+  images+=("$size:$tmp/$size.rgba")
 done
 mkdir -p "$(dirname "$out")"
-convert "${images[@]}" -strip "ICO:$out"
+python3 "$here/write_ico.py" "$out" "${images[@]}"

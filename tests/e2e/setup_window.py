@@ -17,6 +17,16 @@ from xvfb_display import start_xvfb  # noqa: E402  (shared with the toolkit's te
 
 MAIN_TITLE = "TessaronTransferSetup"
 PRODUCT = "Tessaron Pellomar Transfer"
+# The checks of a test script that failed, by message (check() adds them).
+FAILURES = []
+
+
+def check(condition, message):
+    """Prints the outcome of one check; remembers a failed one. Returns the condition."""
+    print(("ok:   " if condition else "FAIL: ") + message, file=sys.stderr)
+    if not condition:
+        FAILURES.append(message)
+    return condition
 
 
 def enter_own_pid_namespace():

@@ -15,20 +15,12 @@ import sys
 import tempfile
 import time
 
-from setup_window import (PAGE0_AREA, PAGE1, Desktop, Layouts, MakerServices, SetupProgram,
-                          differing_pixels, enter_own_pid_namespace, pixel, render,
-                          sample_product_script, wait_for, write_package)
+from setup_window import (FAILURES, PAGE0_AREA, PAGE1, Desktop, Layouts, MakerServices,
+                          SetupProgram, check, differing_pixels, enter_own_pid_namespace, pixel,
+                          render, sample_product_script, wait_for, write_package)
 
-FAILURES = []
 SCREEN = (1280, 800)
 PRODUCT_DIR = "drive_c/Program Files (x86)/Tessaron Pellomar Transfer"
-
-
-def check(condition, message):
-    print(("ok:   " if condition else "FAIL: ") + message, file=sys.stderr)
-    if not condition:
-        FAILURES.append(message)
-    return condition
 
 
 def centred(geometry, width, height):

@@ -1,6 +1,7 @@
 // Shared helpers of the toolkit tests: the fixture skin and a window that records what it hears.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,13 @@
 #include "toolkit/window/window.h"
 
 namespace toolkit_test {
+
+// The plain colours of the fixture skin's pictures, as pixels (0xAARRGGBB).
+inline constexpr std::uint32_t kRed = 0xFFFF0000;
+inline constexpr std::uint32_t kGreen = 0xFF00FF00;
+inline constexpr std::uint32_t kBlue = 0xFF0000FF;
+inline constexpr std::uint32_t kGrey = 0xFF808080;
+inline constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 // Registers the fixture skin as the program's resources and makes it the skin archive.
 inline void UseFixtureSkin() {

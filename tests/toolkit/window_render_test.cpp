@@ -11,11 +11,11 @@
 namespace toolkit {
 namespace {
 
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kGreen = 0xFF00FF00;
-constexpr std::uint32_t kBlue = 0xFF0000FF;
-constexpr std::uint32_t kGrey = 0xFF808080;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+using toolkit_test::kBlue;
+using toolkit_test::kGreen;
+using toolkit_test::kGrey;
+using toolkit_test::kRed;
+using toolkit_test::kWhite;
 
 using Render = toolkit_test::HeadlessWindowTest;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "toolkit/paint/image_pieces.h"
 #include "toolkit/render/image_cache.h"
 #include "toolkit/render/text_layout.h"
 
@@ -69,38 +70,10 @@ void CairoCanvas::DrawImage(const ImageDescription& image, const Rect& control) 
   cairo_surface_t* surface = ImageCache::Instance().Get(image.file);
   if (!surface)
     return;
-  Rect whole{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
-  Rect src = image.source ? image.source->Intersect(whole) : whole;
-  Rect dst = image.dest ? image.dest->Offset(control.left, control.top) : control;
-  if (src.Empty() || dst.Empty())
-    return;
-  double alpha = image.fade / 255.0;
-  const Rect& c = image.corner;
-  if (c == Rect{}) {
-    DrawPiece(cr_, surface, src, dst, alpha);
-    return;
-  }
-  // Nine-slice: corners keep their size, edges stretch along one axis, the middle along both.
-  // Corners wider or taller than the picture part (or the destination) are cut to fit.
-  auto fit = [](int first, int second, int span) {
-    first = std::clamp(first, 0, span);
-    second = std::clamp(second, 0, span - first);
-    return std::pair{first, second};
-  };
-  auto [scl, scr] = fit(c.left, c.right, src.Width());
-  auto [sct, scb] = fit(c.top, c.bottom, src.Height());
-  auto [dcl, dcr] = fit(scl, scr, dst.Width());
-  auto [dct, dcb] = fit(sct, scb, dst.Height());
-  int sx[4] = {src.left, src.left + scl, src.right - scr, src.right};
-  int sy[4] = {src.top, src.top + sct, src.bottom - scb, src.bottom};
-  int dx[4] = {dst.left, dst.left + dcl, dst.right - dcr, dst.right};
-  int dy[4] = {dst.top, dst.top + dct, dst.bottom - dcb, dst.bottom};
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      DrawPiece(cr_, surface, {sx[col], sy[row], sx[col + 1], sy[row + 1]},
-                {dx[col], dy[row], dx[col + 1], dy[row + 1]}, alpha);
-    }
-  }
+  const Size size{cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+  const double alpha = image.fade / 255.0;
+  for (const ImagePiece& piece : ImagePieces(image, control, size))
+    DrawPiece(cr_, surface, piece.src, piece.dst, alpha);
 }
 
 void CairoCanvas::DrawText(const Rect& r, std::string_view utf8, const TextStyle& style) {

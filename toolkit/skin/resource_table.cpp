@@ -1,4 +1,4 @@
-// Lookup in the program's embedded resource tables.
+// Lookup in resource tables and the program's registered table.
 #include "toolkit/skin/resource_table.h"
 
 #include "toolkit/markup/attribute_values.h"
@@ -23,10 +23,8 @@ void SetProgramResources(const ResourceTable* table) {
   g_programResources = table;
 }
 
-std::optional<std::span<const std::uint8_t>> FindProgramResource(std::string_view type, int id) {
-  if (!g_programResources)
-    return std::nullopt;
-  return FindResource(*g_programResources, type, id);
+const ResourceTable* ProgramResources() {
+  return g_programResources;
 }
 
 }  // namespace toolkit

@@ -12,7 +12,6 @@
 
 #include "skin_resources.h"
 #include "skin_view_window.h"
-#include "toolkit/backend/headless/headless_backend.h"
 #include "toolkit/controls/tab_layout.h"
 #include "toolkit/markup/layout_builder.h"
 #include "toolkit/skin/skin_store.h"
@@ -151,8 +150,7 @@ int RunWindow(const Options& o, toolkit::Backend& backend, bool headless) {
     std::fputs(out.c_str(), stdout);
   }
   if (!o.png.empty()) {
-    auto& hb = static_cast<toolkit::headless::HeadlessBackend&>(backend);
-    if (!hb.RenderPng(window, o.png)) {
+    if (!RenderPng(backend, window, o.png)) {
       std::fprintf(stderr, "skin-view: cannot write %s\n", o.png.c_str());
       rc = 1;
     }
@@ -190,7 +188,11 @@ int main(int argc, char** argv) {
   bool headless = o.tree || !o.png.empty();
   std::unique_ptr<toolkit::Backend> backend;
   if (headless) {
-    backend = std::make_unique<toolkit::headless::HeadlessBackend>();
+    backend = MakeOffscreenBackend();
+    if (!backend) {
+      std::fprintf(stderr, "skin-view: the offscreen backend cannot be made\n");
+      return 2;
+    }
   } else {
     backend = MakeDisplayBackend(argc, argv);
     if (!backend) {

@@ -1,9 +1,17 @@
-// The backend for the viewer's real window.
+// The viewer's backends: a real window on the display, and pictures and control trees without
+// showing one.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "toolkit/window/backend.h"
+#include "toolkit/window/window.h"
 
 // The display backend; nullptr when there is no display.
 std::unique_ptr<toolkit::Backend> MakeDisplayBackend(int& argc, char**& argv);
+// The backend for --png and --tree, which show no window; nullptr when it cannot be made.
+std::unique_ptr<toolkit::Backend> MakeOffscreenBackend();
+// Paints the window (made on the offscreen backend) into a PNG file. False when it cannot be
+// written.
+bool RenderPng(toolkit::Backend& backend, toolkit::Window& window, const std::string& path);

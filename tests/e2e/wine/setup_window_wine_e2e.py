@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""End-to-end tests of tessaron-setup.exe under Wine: its windows on the X display of the run
+(Xvfb and openbox, made by scripts/test-wine), clicked with xdotool, against the loopback maker
+services, installing into the prefix's drive C:. Controls are found by name in the Linux skin
+viewer's control tree of the same layout (tessaron-skin-view.exe draws the same rectangles,
+checked by skin_tree_wine_test.py).
+
+usage: setup_window_wine_e2e.py SETUP_EXE RECORDER_EXE SKIN_VIEW MAKER_SERVICES HTTP_PORT
+                                HTTPS_PORT WORK_DIR
+  SETUP_EXE is tessaron-setup-loopback.exe (endpoints localhost:HTTP_PORT / :HTTPS_PORT, trusting
+  C:/tessaron-test/ca.pem); RECORDER_EXE is tessaron_test_start_recorder.exe, which stands in
+  for the installed product and for the default browser; SKIN_VIEW is the Linux skin viewer.
+  WORK_DIR keeps the screenshots (main window, installing page, licence window) and the logs.
+Needs WINEPREFIX and DISPLAY.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from setup_window import (FAILURES, MAIN_TITLE, PRODUCT, Desktop, Layouts,  # noqa: E402
+                          MakerServices, check, differing_pixels, pixel, stop, wait_for,
+                          write_package)
+
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "skin", "golden")
+# Under Wine the glyphs come from DirectWrite and differ from the Linux pictures in their edges
+# and widths; everything else is the same. A window whose pixels differ from its Linux picture in
+# more than this share of its area is not (yet) drawn as the layout says.
+GOLDEN_LIMIT = 0.08
+
+PRODUCT_DIR = "drive_c/Program Files (x86)/" + PRODUCT
+UNINSTALL_KEY = ("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + PRODUCT)
+
+
+def windows_path(path):
+    """The Windows name of a Linux path (Wine's drive Z:)."""
+    return "Z:" + path.replace("/", "\\")
+
+
+class LocalhostServices(MakerServices):
+    """The maker services as the Windows program reaches them: by the name localhost, which the
+    test certificate names (the Windows TLS stack matches names, not addresses)."""
+
+    def https_url(self, path):
+        return f"https://localhost:{self.https_port}{path}"
+
+
+class Wine:
+    def __init__(self, desktop):
+        self.env = dict(desktop.env, WINEDEBUG="-all")
+        self.prefix = os.environ["WINEPREFIX"]
+
+    def drive_c(self, relative=""):
+        return os.path.join(self.prefix, "drive_c", relative)
+
+    def reg(self, *args):
+        return subprocess.run(["wine", "reg", *args], env=self.env, capture_output=True,
+                              text=True, timeout=120)
+
+    def start(self, program, log, extra_env=None):
+        return subprocess.Popen(["wine", program], env=dict(self.env, **(extra_env or {})),
+                                stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+
+
+def runs_in(record):
+    """The recorder's runs in a folder: [current folder, arguments...] each."""
+    runs = []
+    for name in sorted(os.listdir(record)) if os.path.isdir(record) else []:
+        if name.startswith("run-") and not name.endswith(".tmp"):
+            with open(os.path.join(record, name), encoding="latin-1") as f:
+                runs.append(f.read().splitlines())
+    return runs
+
+
+class Context:
+    def __init__(self, args):
+        self.setup_exe, self.recorder, self.skin_view, services = args[:4]
+        self.work = args[6]
+        os.makedirs(self.work, exist_ok=True)
+        self.desktop = Desktop(own_display=False)
+        self.wine = Wine(self.desktop)
+        self.layouts = Layouts(self.skin_view)
+        pki = os.path.join(self.work, "pki")
+        self.services = LocalhostServices(services, pki, self.work, int(args[4]), int(args[5]))
+        os.makedirs(self.wine.drive_c("tessaron-test"), exist_ok=True)
+        shutil.copyfile(os.path.join(pki, "ca.pem"), self.wine.drive_c("tessaron-test/ca.pem"))
+
+    def start(self, name, extra_env=None):
+        """The setup program with its main window shown; (process, window id, log path)."""
+        os.makedirs(os.path.join(self.work, name), exist_ok=True)
+        log_path = os.path.join(self.work, name, "program.log")
+        log = open(log_path, "w")
+        process = self.wine.start(self.setup_exe, log, extra_env)
+        log.close()
+        window = wait_for(lambda: self.desktop.find(MAIN_TITLE) or process.poll() is not None,
+                          timeout=60)
+        if not isinstance(window, str):
+            stop(process)
+            raise RuntimeError(f"the setup window did not appear (exit {process.poll()}): " +
+                               open(log_path).read())
+        time.sleep(0.5)  # the first paint
+        return process, window
+
+    def geometry(self, window):
+        return self.desktop.geometry(window) or (0, 0, 0, 0)
+
+    def click(self, window, layout, control):
+        x, y, _, _ = self.geometry(window)
+        cx, cy = layout.centre(control)
+        self.desktop.click_at(x + cx, y + cy)
+
+    def wait_for_height(self, window, height, timeout):
+        return wait_for(lambda: self.geometry(window)[3] == height, timeout=timeout)
+
+    def shot(self, name, window):
+        """A screenshot of one window, kept in the work folder."""
+        return self.desktop.screenshot(os.path.join(self.work, name + ".png"),
+                                       self.geometry(window))
+
+    def shot_like_golden(self, name, window, golden, limit=GOLDEN_LIMIT):
+        """Screenshots of a window until it looks like its Linux picture (tests/skin/golden);
+        checks that it does, and keeps the last one."""
+        reference = os.path.join(GOLDEN, golden)
+        _, _, w, h = self.geometry(window)
+        counts = []
+
+        def looks_alike():
+            shot = self.shot(name, window)
+            counts.append(differing_pixels(shot, reference, (0, 0, w, h)))
+            return 0 <= counts[-1] < limit * w * h
+
+        check(wait_for(looks_alike, timeout=20, step=0.2) is not None,
+              f"{name}: drawn like the Linux {golden} ({counts[-1]} of {w * h} pixels differ)")
+
+    def close(self):
+        self.services.close()
+
+
+def wait_exit(process, timeout):
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def whole_installation(ctx):
+    """Page 0, the installation, the finish page, "Inizia ora" starting the installed product."""
+    record = os.path.join(ctx.work, "install", "product-runs")
+    os.makedirs(record)
+    package = os.path.join(ctx.work, "install", "package.zip")
+    os.makedirs(os.path.dirname(package), exist_ok=True)
+    with open(ctx.recorder, "rb") as f:
+        write_package(package, f.read(), filler_mb=2)
+    ctx.services.serve_installation(package, slow={"chunk": 262144, "delay_ms": 300})
+    ctx.services.clear_requests()
+    shutil.rmtree(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1]), ignore_errors=True)
+    process, window = ctx.start("install", {"TESSARON_TEST_RECORD": windows_path(record)})
+    L = ctx.layouts
+    try:
+        x, y, w, h = ctx.geometry(window)
+        check((w, h) == (658, 357) and (x, y) == ((1280 - 658) // 2, (800 - 357) // 2),
+              f"the main window is 658 x 357, centred ({(x, y, w, h)})")
+        ctx.shot_like_golden("main-window", window, "main_357_page0.png")
+
+        ctx.click(window, L.page0, "btn_install")
+        check(ctx.wait_for_height(window, 412, 10), "the installation page is 412 high")
+        px, py, pw, _ = L.page1.rect("slr_progress")
+
+        def part_filled():
+            shot = ctx.shot("installing", window)
+            return pixel(shot, px + 1, py + 1) != pixel(shot, px + pw - 2, py + 1)
+
+        check(wait_for(part_filled, timeout=30, step=0.2), "the bar shows the download's progress")
+        ctx.shot_like_golden("installing", window, "main_412_page1_installing.png")
+        check(ctx.wait_for_height(window, 357, 90), "the finish page is 357 high")
+        ctx.shot_like_golden("finished", window, "main_357_page2_finished.png")
+        ctx.click(window, L.page2, "btn_exec")
+        code = wait_exit(process, 60)
+        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
+        runs = wait_for(lambda: runs_in(record), timeout=20) or []
+        folder = "C:\\Program Files (x86)\\" + PRODUCT
+        check(len(runs) == 1 and runs[0][0].lower() == folder.lower(),
+              f"the installed product was started once, in its own folder ({runs})")
+        product = ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1])
+        check(os.path.exists(os.path.join(product, "lib", "core.dll")), "the package is unpacked")
+        query = ctx.wine.reg("query", UNINSTALL_KEY, "/reg:32")
+        check("7.1.0" in query.stdout, "the uninstall entry names the version (32-bit view)")
+        starts = ctx.services.requests("/install_start")
+        ends = ctx.services.requests("/install_end")
+        check(len(starts) == 1 and len(ends) == 1, "one start report and one end report")
+    finally:
+        stop(process)
+
+
+def failed_download(ctx):
+    """A failed download: the download-guide page in the default browser, once."""
+    record = os.path.join(ctx.work, "failed", "browser-runs")
+    os.makedirs(record)
+    browser = ctx.wine.drive_c("tessaron-test/browser.exe")
+    shutil.copyfile(ctx.recorder, browser)
+    # The user's choice for http, as a browser installs it, pointing at the recording browser; in
+    # both views of the registry, which Windows shares for these keys and Wine keeps apart (the
+    # program reads the 32-bit one).
+    for view in ("/reg:32", "/reg:64"):
+        ctx.wine.reg("add", "HKCU\\Software\\Microsoft\\Windows\\Shell\\Associations"
+                     "\\UrlAssociations\\http\\UserChoice", "/v", "ProgId", "/d",
+                     "TessaronTestBrowser", "/f", view)
+        ctx.wine.reg("add", "HKCR\\TessaronTestBrowser\\shell\\open\\command", "/ve", "/d",
+                     "\"C:\\tessaron-test\\browser.exe\" \"%1\"", "/f", view)
+    package = os.path.join(ctx.work, "failed", "package.zip")
+    with open(ctx.recorder, "rb") as f:
+        write_package(package, f.read())
+    ctx.services.serve_installation(package, broken=True)
+    process, window = ctx.start("failed", {"TESSARON_TEST_RECORD": windows_path(record)})
+    L = ctx.layouts
+    try:
+        ctx.click(window, L.page0, "btn_install")
+        check(ctx.wait_for_height(window, 412, 10), "the installation page is shown")
+        runs = wait_for(lambda: runs_in(record), timeout=60) or []
+        guide = ctx.services.https_url("/download-guide.html")
+        check([run[1:] for run in runs] == [[guide]],
+              f"the browser received exactly the download-guide URL ({runs})")
+        time.sleep(1.0)
+        check(len(runs_in(record)) == 1, "the browser was started once")
+        check(ctx.geometry(window)[3] == 412 and process.poll() is None,
+              "the window stays on the installation page")
+        ctx.shot("download-error", window)
+    finally:
+        stop(process)
+
+
+def licence_and_exit(ctx):
+    """The licence window opened and closed; the exit confirmation, "Annulla" then "sì"."""
+    process, window = ctx.start("exit")
+    L = ctx.layouts
+    try:
+        ctx.click(window, L.page0, "btn_EULA")
+        eula = wait_for(lambda: ctx.desktop.find("eulaTxt"), timeout=15)
+        if check(bool(eula), "the licence link opens the licence window"):
+            check(ctx.geometry(eula)[2:] == (770, 555), "the licence window is 770 x 555")
+            # A page of text: its glyphs, a pixel higher and a little wider, are most of what
+            # differs (an unpainted or wrongly laid out window differs in nearly all of it).
+            ctx.shot_like_golden("licence", eula, "eula.png", limit=0.2)
+            ctx.click(eula, L.eula, "btn_close")
+            check(wait_for(lambda: not ctx.desktop.find("eulaTxt"), 10) is not None,
+                  "its close button hides it")
+        ctx.click(window, L.page0, "btn_close")
+        box = wait_for(lambda: ctx.desktop.find("SmartMessageBox"), timeout=15)
+        if check(bool(box), "the close button asks to confirm"):
+            check(ctx.geometry(box)[2:] == (330, 180), "the confirmation is 330 x 180")
+            ctx.shot_like_golden("exit-question", box, "msgbox.png")
+            ctx.click(box, L.msgbox, "btn_cancel")
+            check(wait_for(lambda: not ctx.desktop.find("SmartMessageBox"), 10) is not None,
+                  "\"Annulla\" hides it")
+            check(process.poll() is None, "and the setup program goes on")
+            ctx.click(window, L.page0, "btn_close")
+            box = wait_for(lambda: ctx.desktop.find("SmartMessageBox"), timeout=15)
+            if check(bool(box), "asked again"):
+                ctx.click(box, L.msgbox, "btn_ok")
+                code = wait_exit(process, 30)
+                check(code == 0, f"\"sì\" ends the setup program with exit code 0 (got {code})")
+    finally:
+        stop(process)
+
+
+def main(argv):
+    args = argv[1:]
+    if len(args) != 7:
+        print(__doc__, file=sys.stderr)
+        return 2
+    ctx = Context(args)
+    try:
+        for scenario in (whole_installation, failed_download, licence_and_exit):
+            print(f"== {scenario.__doc__}", file=sys.stderr)
+            try:
+                scenario(ctx)
+            except RuntimeError as e:
+                check(False, str(e))
+    finally:
+        ctx.close()
+    print(f"{len(FAILURES)} failure(s); screenshots in {ctx.work}", file=sys.stderr)
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
