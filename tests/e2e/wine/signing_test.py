@@ -80,7 +80,8 @@ def main(argv):
               f"{name}: a key that is not the certificate's fails and leaves the file as it was")
 
         signed = sign(script, program, cert, key, pass_file)
-        check(signed.returncode == 0, f"{name}: signed ({signed.stderr.strip()[-300:]})")
+        why = "" if signed.returncode == 0 else f" ({signed.stderr.strip()[-300:]})"
+        check(signed.returncode == 0, f"{name}: signed{why}")
         ok, report = verify(program, ca)
         check(ok, f"{name}: the signature verifies against the CA")
         check(NAME in report and URL in report,
