@@ -26,22 +26,6 @@ int SendSignal(ProcessId id, std::intptr_t handle, int signal) {
 
 }  // namespace
 
-ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept
-    : id_(std::exchange(other.id_, 0)), handle_(std::exchange(other.handle_, -1)) {}
-
-ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
-  if (this != &other) {
-    Release();
-    id_ = std::exchange(other.id_, 0);
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
-
-ProcessHandle::~ProcessHandle() {
-  Release();
-}
-
 void ProcessHandle::Release() {
   if (handle_ >= 0) {
     ::close(static_cast<int>(handle_));

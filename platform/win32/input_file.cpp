@@ -7,22 +7,6 @@
 
 namespace platform {
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), size_(std::exchange(other.size_, 0)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    handle_ = std::exchange(other.handle_, -1);
-    size_ = std::exchange(other.size_, 0);
-  }
-  return *this;
-}
-
-InputFile::~InputFile() {
-  Reset();
-}
-
 void InputFile::Reset() {
   if (IsOpen()) {
     ::CloseHandle(win32::ToHandle(handle_));

@@ -6,20 +6,6 @@
 
 namespace platform {
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
-
-OutputFile::~OutputFile() {
-  Close();
-}
-
 OutputFile OutputFile::Create(const std::string& path) {
   if (path.empty()) {
     return OutputFile();

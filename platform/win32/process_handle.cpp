@@ -7,22 +7,6 @@
 
 namespace platform {
 
-ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept
-    : id_(std::exchange(other.id_, 0)), handle_(std::exchange(other.handle_, -1)) {}
-
-ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
-  if (this != &other) {
-    Release();
-    id_ = std::exchange(other.id_, 0);
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
-
-ProcessHandle::~ProcessHandle() {
-  Release();
-}
-
 void ProcessHandle::Release() {
   if (handle_ != -1 && handle_ != 0) {
     ::CloseHandle(win32::ToHandle(handle_));

@@ -69,8 +69,8 @@ def main(argv):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     images = []
-    for spec in argv[2:]:
-        size, path = spec.split(":", 1)
+    for item in argv[2:]:
+        size, path = item.split(":", 1)
         with open(path, "rb") as f:
             rgba = f.read()
         size = int(size)
