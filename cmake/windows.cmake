@@ -28,8 +28,8 @@ target_link_libraries(PkgConfig::TK_CORE INTERFACE libzip::zip ZLIB::ZLIB pugixm
 enable_language(RC)
 include(${PROJECT_SOURCE_DIR}/res/resources.cmake)
 
-set(TESSARON_FOLDERS platform util toolkit res app net install ui tools)
-set(TESSARON_TEST_FOLDERS support util net install platform toolkit e2e)
+set(TESSARON_FOLDERS platform util product toolkit res net browser install ui app tools)
+set(TESSARON_TEST_FOLDERS support util net browser install platform toolkit e2e)
 
 if(TESSARON_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -1,8 +1,8 @@
 // The chosen folder's check before an installation.
 #include "install/folder_check.h"
 
-#include "app/product_values.h"
 #include "platform/files.h"
+#include "product/product_values.h"
 #include "util/path_exists.h"
 
 std::string ProductFolder(const std::string& chosenFolder) {

@@ -4,8 +4,6 @@
 // to the installation log.
 #include <ctime>
 
-#include "app/product_values.h"
-#include "app/service_endpoints.h"
 #include "install/install.h"
 #include "install/package_check.h"
 #include "install/package_extractor.h"
@@ -18,6 +16,8 @@
 #include "net/version_query.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
+#include "product/product_values.h"
+#include "product/service_endpoints.h"
 #include "util/install_log.h"
 #include "util/path_exists.h"
 #include "util/pause.h"

@@ -1,10 +1,10 @@
 // The package check over the ZIP reader's directory queries.
 #include "install/package_check.h"
 
-#include "app/product_values.h"
 #include "install/entry_name.h"
 #include "install/zip_reader.h"
 #include "platform/folder_listing.h"
+#include "product/product_values.h"
 
 PackageCheck CheckPackage(platform::InputFile package) {
   PackageCheck check;

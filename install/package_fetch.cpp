@@ -1,10 +1,10 @@
 // Making the package file and the two downloads into it.
 #include "install/package_fetch.h"
 
-#include "app/service_endpoints.h"
 #include "net/http_client.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
+#include "product/service_endpoints.h"
 #include "util/install_log.h"
 
 namespace {

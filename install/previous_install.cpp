@@ -6,8 +6,8 @@
 #include <exception>
 #include <vector>
 
-#include "app/product_values.h"
 #include "platform/registry.h"
+#include "product/product_values.h"
 
 namespace {
 

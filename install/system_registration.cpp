@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "app/product_values.h"
 #include "platform/registry.h"
+#include "product/product_values.h"
 #include "util/pause.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The install-start and install-end reports.
 #include "net/install_reports.h"
 
-#include "app/service_endpoints.h"
 #include "net/service_exchange.h"
+#include "product/service_endpoints.h"
 
 int ReportInstallStart(std::string system) {
   const std::string body = "system=" + system + "&lang=it";

@@ -1,7 +1,7 @@
 // Certificate checks and redirect policy for libcurl handles.
 #include "net/tls_trust.h"
 
-#include "app/service_endpoints.h"
+#include "product/service_endpoints.h"
 
 void ApplyTrust(CURL* handle, const std::string& caFile) {
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);

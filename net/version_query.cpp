@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/service_endpoints.h"
 #include "net/extract_between.h"
 #include "net/service_exchange.h"
+#include "product/service_endpoints.h"
 #include "util/install_log.h"
 
 namespace {

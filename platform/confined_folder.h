@@ -44,7 +44,12 @@ class ConfinedFile {
   bool Commit();
 
  private:
-  std::unique_ptr<State> state_;
+  // Ends the file's state. Each system defines it beside its State, so that the moves are written
+  // once for both (platform/confined_folder.cpp).
+  struct StateEnd {
+    void operator()(State* state) const;
+  };
+  std::unique_ptr<State, StateEnd> state_;
 };
 
 // A base folder opened for writing a tree below it. Names below the base are given as lists of
@@ -82,7 +87,11 @@ class ConfinedFolder {
                           const ConfinedFileAttributes& attributes);
 
  private:
-  std::unique_ptr<State> state_;
+  // As ConfinedFile's.
+  struct StateEnd {
+    void operator()(State* state) const;
+  };
+  std::unique_ptr<State, StateEnd> state_;
 };
 
 }  // namespace platform

@@ -101,8 +101,13 @@ class FolderListing {
 
  private:
   struct State;
+  // Ends a listing's state. Each system defines it beside its State, so that the moves and the end
+  // of FolderListing are written once for both (platform/folder_listing.cpp).
+  struct StateEnd {
+    void operator()(State* state) const;
+  };
   explicit FolderListing(std::unique_ptr<State> state);
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State, StateEnd> state_;
 };
 
 }  // namespace platform

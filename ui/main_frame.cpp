@@ -2,12 +2,12 @@
 // folder choice, the folder check and the start of the installation worker.
 #include "ui/main_frame.h"
 
-#include "app/product_values.h"
 #include "install/folder_check.h"
 #include "install/install.h"
 #include "install/previous_install.h"
 #include "platform/code_page.h"
 #include "platform/folder_chooser.h"
+#include "product/product_values.h"
 #include "toolkit/controls/tab_layout.h"
 #include "toolkit/window/app.h"
 #include "ui/dialogs/path_message_box.h"

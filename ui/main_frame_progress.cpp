@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/product_values.h"
-#include "app/service_endpoints.h"
+#include "browser/default_browser.h"
 #include "install/install_stage.h"
-#include "net/default_browser.h"
 #include "platform/process_start.h"
+#include "product/product_values.h"
+#include "product/service_endpoints.h"
 #include "toolkit/controls/progress.h"
 #include "toolkit/controls/tab_layout.h"
 #include "ui/main_frame.h"

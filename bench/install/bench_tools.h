@@ -1,15 +1,10 @@
 // What the installation benchmarks share: running a peer program and summing up timings.
 #pragma once
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace bench {
 
@@ -21,19 +16,7 @@ inline double SecondsSince(Clock::time_point start) {
 
 // Runs a program (found on PATH) and waits for it; the time includes starting it, as a peer's use
 // would. True when it exited with 0.
-inline bool RunProgram(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& arg : args) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    return false;
-  }
-  int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool RunProgram(std::vector<std::string> args);
 
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

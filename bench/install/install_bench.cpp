@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "app/product_values.h"
-#include "app/service_endpoints.h"
 #include "bench/install/bench_tools.h"
 #include "install/install.h"
 #include "install/package_check.h"
 #include "platform/posix/system_root.h"
 #include "platform/sha256.h"
+#include "product/product_values.h"
+#include "product/service_endpoints.h"
 #include "tests/support/maker_services.h"
 #include "util/pause.h"
 

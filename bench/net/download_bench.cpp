@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/service_endpoints.h"
 #include "net/http_client.h"
 #include "platform/posix/system_root.h"
+#include "product/service_endpoints.h"
 #include "tests/support/maker_services.h"
 
 namespace {

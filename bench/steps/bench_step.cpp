@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/service_endpoints.h"
 #include "install/install.h"
 #include "install/package_extractor.h"
 #include "net/http_client.h"
+#include "product/service_endpoints.h"
 
 int main(int argc, char** argv) {
   const std::string step = argc > 1 ? argv[1] : "";

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/confined_folder_chain.h"
 #include "platform/confined_names.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/unique_fd.h"
@@ -62,33 +63,14 @@ UniqueFd OpenChildFolder(int parent, const std::string& name) {
 }  // namespace
 
 struct ConfinedFolder::State {
-  SharedFd base;
-  // The folders of the last request, each opened from the one before: archives list their
-  // entries folder by folder, so most requests reuse them.
-  std::vector<std::string> openNames;
-  std::vector<SharedFd> openFolders;
+  ConfinedFolderChain<UniqueFd> chain;
 
   // The folder made of the first `count` names, opened (and created where missing).
   SharedFd Folder(const std::vector<std::string>& names, std::size_t count) {
-    std::size_t kept = 0;
-    while (kept < count && kept < openNames.size() && openNames[kept] == names[kept]) {
-      ++kept;
-    }
-    if (kept == count) {
-      return count == 0 ? base : openFolders[count - 1];  // deeper folders stay open for later
-    }
-    openNames.resize(kept);
-    openFolders.resize(kept);
-    for (std::size_t i = kept; i < count; ++i) {
-      const int parent = i == 0 ? base->Get() : openFolders[i - 1]->Get();
-      UniqueFd child = OpenChildFolder(parent, names[i]);
-      if (!child.IsValid()) {
-        return nullptr;
-      }
-      openNames.push_back(names[i]);
-      openFolders.push_back(std::make_shared<UniqueFd>(std::move(child)));
-    }
-    return openFolders[count - 1];
+    return chain.Folder(names, count, [](const UniqueFd& parent, const std::string& name) {
+      UniqueFd child = OpenChildFolder(parent.Get(), name);
+      return child.IsValid() ? std::make_shared<UniqueFd>(std::move(child)) : nullptr;
+    });
   }
 };
 
@@ -99,16 +81,8 @@ struct ConfinedFile::State {
   std::optional<std::int64_t> modifiedTime;
 };
 
-ConfinedFile::ConfinedFile() = default;
-ConfinedFile::ConfinedFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
-ConfinedFile::ConfinedFile(ConfinedFile&& other) noexcept = default;
-
-ConfinedFile& ConfinedFile::operator=(ConfinedFile&& other) noexcept {
-  if (this != &other) {
-    ConfinedFile discarded(std::move(*this));
-    state_ = std::move(other.state_);
-  }
-  return *this;
+void ConfinedFile::StateEnd::operator()(State* state) const {
+  delete state;
 }
 
 ConfinedFile::~ConfinedFile() {
@@ -144,10 +118,9 @@ bool ConfinedFile::Commit() {
   return true;
 }
 
-ConfinedFolder::ConfinedFolder() = default;
-ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept = default;
-ConfinedFolder& ConfinedFolder::operator=(ConfinedFolder&& other) noexcept = default;
-ConfinedFolder::~ConfinedFolder() = default;
+void ConfinedFolder::StateEnd::operator()(State* state) const {
+  delete state;
+}
 
 ConfinedFolder ConfinedFolder::Open(const std::string& base) {
   const std::string native = posix::ToNativePath(base);
@@ -163,8 +136,7 @@ ConfinedFolder ConfinedFolder::Open(const std::string& base) {
     return ConfinedFolder();
   }
   ConfinedFolder folder;
-  folder.state_ = std::make_unique<State>();
-  folder.state_->base = std::make_shared<UniqueFd>(std::move(fd));
+  folder.state_.reset(new State{ConfinedFolderChain(std::make_shared<UniqueFd>(std::move(fd)))});
   return folder;
 }
 

@@ -63,11 +63,9 @@ std::string EntryNameKey(std::string_view exactName) {
   return std::string(exactName);
 }
 
-FolderListing::FolderListing() = default;
-FolderListing::FolderListing(std::unique_ptr<State> state) : state_(std::move(state)) {}
-FolderListing::FolderListing(FolderListing&& other) noexcept = default;
-FolderListing& FolderListing::operator=(FolderListing&& other) noexcept = default;
-FolderListing::~FolderListing() = default;
+void FolderListing::StateEnd::operator()(State* state) const {
+  delete state;
+}
 
 FolderListing FolderListing::Open(const std::string& folder) {
   const std::string native = posix::ToNativePath(folder);

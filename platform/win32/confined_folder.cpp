@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/code_page.h"
+#include "platform/confined_folder_chain.h"
 #include "platform/confined_names.h"
 #include "platform/win32/own_name.h"
 #include "platform/win32/windows_api.h"
@@ -83,32 +84,16 @@ constexpr std::int64_t kUnixEpochInFileTime = 116444736000000000LL;  // 1970 in 
 }  // namespace
 
 struct ConfinedFolder::State {
-  SharedFolder base;
-  std::vector<std::string> openNames;
-  std::vector<SharedFolder> openFolders;
+  ConfinedFolderChain<OpenFolder> chain;
 
+  // The folder made of the first `count` names, opened (and created where missing).
   SharedFolder Folder(const std::vector<std::string>& names, std::size_t count) {
-    std::size_t kept = 0;
-    while (kept < count && kept < openNames.size() && openNames[kept] == names[kept]) {
-      ++kept;
-    }
-    if (kept == count) {
-      return count == 0 ? base : openFolders[count - 1];
-    }
-    openNames.resize(kept);
-    openFolders.resize(kept);
-    for (std::size_t i = kept; i < count; ++i) {
-      const std::wstring& parent = i == 0 ? base->path : openFolders[i - 1]->path;
+    return chain.Folder(names, count, [](const OpenFolder& parent, const std::string& name) {
       auto child = std::make_shared<OpenFolder>();
-      child->path = parent + L"\\" + WideName(names[i]);
+      child->path = parent.path + L"\\" + WideName(name);
       child->handle = OpenChildFolder(child->path);
-      if (!child->handle.IsValid()) {
-        return nullptr;
-      }
-      openNames.push_back(names[i]);
-      openFolders.push_back(std::move(child));
-    }
-    return openFolders[count - 1];
+      return child->handle.IsValid() ? child : nullptr;
+    });
   }
 };
 
@@ -119,16 +104,8 @@ struct ConfinedFile::State {
   bool readOnly = false;
 };
 
-ConfinedFile::ConfinedFile() = default;
-ConfinedFile::ConfinedFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
-ConfinedFile::ConfinedFile(ConfinedFile&& other) noexcept = default;
-
-ConfinedFile& ConfinedFile::operator=(ConfinedFile&& other) noexcept {
-  if (this != &other) {
-    ConfinedFile discarded(std::move(*this));
-    state_ = std::move(other.state_);
-  }
-  return *this;
+void ConfinedFile::StateEnd::operator()(State* state) const {
+  delete state;
 }
 
 // The file was opened with delete access: it is removed through its own handle, whatever its
@@ -184,10 +161,9 @@ bool ConfinedFile::Commit() {
   return committed;
 }
 
-ConfinedFolder::ConfinedFolder() = default;
-ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept = default;
-ConfinedFolder& ConfinedFolder::operator=(ConfinedFolder&& other) noexcept = default;
-ConfinedFolder::~ConfinedFolder() = default;
+void ConfinedFolder::StateEnd::operator()(State* state) const {
+  delete state;
+}
 
 ConfinedFolder ConfinedFolder::Open(const std::string& base) {
   if (base.empty()) {
@@ -220,8 +196,7 @@ ConfinedFolder ConfinedFolder::Open(const std::string& base) {
     return ConfinedFolder();
   }
   ConfinedFolder result;
-  result.state_ = std::make_unique<State>();
-  result.state_->base = std::move(folder);
+  result.state_.reset(new State{ConfinedFolderChain(std::move(folder))});
   return result;
 }
 

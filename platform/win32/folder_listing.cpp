@@ -128,11 +128,9 @@ std::wstring FolderListing::State::PathOf(const std::string& exactName) const {
   return folder + (folder.back() == L'\\' ? L"" : L"\\") + NativeName(exactName);
 }
 
-FolderListing::FolderListing() = default;
-FolderListing::FolderListing(std::unique_ptr<State> state) : state_(std::move(state)) {}
-FolderListing::FolderListing(FolderListing&& other) noexcept = default;
-FolderListing& FolderListing::operator=(FolderListing&& other) noexcept = default;
-FolderListing::~FolderListing() = default;
+void FolderListing::StateEnd::operator()(State* state) const {
+  delete state;
+}
 
 FolderListing FolderListing::Open(const std::string& folder) {
   if (folder.empty()) {

@@ -2,8 +2,6 @@
 // exit code and output.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
@@ -36,7 +34,7 @@ class CliProcess {
  private:
   test_support::TempDir dir_;
   std::string outputPath_;
-  pid_t pid_ = -1;
+  int pid_ = -1;  // the child's process id
   std::string startFailure_;
 };
 

@@ -12,45 +12,42 @@
 #include <optional>
 #include <thread>
 
-#include "app/product_values.h"
-#include "tests/e2e/cli_run.h"
-#include "tests/install/tree_snapshot.h"
+#include "product/product_values.h"
+#include "tests/e2e/cli_scenario.h"
 #include "tests/install/zip_builder.h"
 #include "tests/support/end_report.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/install_checks.h"
 #include "tests/support/maker_services.h"
 #include "tests/support/pid_namespace.h"
+#include "tests/support/posix/tree_snapshot.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace cli_scenario;
 using test_support::Rule;
 
 const std::string kCli = TESSARON_LOOPBACK_CLI;
-const std::string kDownload = "https://127.0.0.1:" + std::to_string(TESSARON_TEST_HTTPS_PORT);
-constexpr char kChosen[] = "C:\\Program Files (x86)";
-constexpr char kDownloadError[] = "it download errorit [file no exist]";
 
 std::string Html() {
   return "<html><head><title>Error</title></head><body>Not here.</body></html>";
 }
 
-class FailedInstallationTest : public SystemRootFixture {
+class FailedInstallationTest : public SystemRootFixture, protected CliScenario {
  protected:
+  FailedInstallationTest()
+      : CliScenario("https://127.0.0.1:" + std::to_string(TESSARON_TEST_HTTPS_PORT)) {}
+
   void SetUp() override {
     SystemRootFixture::SetUp();
     TESSARON_SKIP_OUTSIDE_OWN_PID_NAMESPACE();
     MakeSkeleton();
-    product_ = OnDriveC("Program Files (x86)/Tessaron Pellomar Transfer");
-    services_.UsePorts(TESSARON_TEST_HTTP_PORT, TESSARON_TEST_HTTPS_PORT);
-    ASSERT_TRUE(services_.Start()) << services_.Error();
-    for (const char* report : {"/install_start", "/install_end"}) {
-      ASSERT_TRUE(services_.Configure(report, Rule().Body(R"({"code":0,"msg":"ok"})")));
-    }
-    ASSERT_TRUE(services_.Configure(
-        "/getversion", Rule().Body(VersionAnswer(kDownload + "/products/new.zip", "8.0"))));
+    product_ = OnDriveC(kProductFolder);
+    ASSERT_TRUE(StartServices(TESSARON_TEST_HTTP_PORT, TESSARON_TEST_HTTPS_PORT))
+        << services_.Error();
+    AnswerVersion("/products/new.zip", "8.0");
   }
 
   // The previous installation: a product of version 7 with files at several depths, what the
@@ -80,7 +77,7 @@ class FailedInstallationTest : public SystemRootFixture {
     ::chmod((product_ + "/lib/hw.db").c_str(), 0555);  // read-only, in the way of a package file
   }
 
-  CliResult Install() { return RunCli(kCli, {kChosen}); }
+  CliResult Install() { return RunCli(kCli, {kChosenFolder}); }
   std::string Listing() const { return test_tree::DigestListing(product_); }
   // The same without the folder check's test file, which a failed run leaves and a completed
   // run's cleanup takes.
@@ -90,24 +87,18 @@ class FailedInstallationTest : public SystemRootFixture {
     return at == std::string::npos ? listing : listing.erase(at, listing.find('\n', at) + 1 - at);
   }
   bool CopyLeft() const { return fs::exists(product_ + ".previous"); }
-  std::string EndReport() const { return OnlyEndReport(services_); }
 
   // The log that the run names at its end; empty when it names none.
   std::string LogOf(const CliResult& run) const {
-    const std::string marker = "Installation log: ";
-    const std::size_t at = run.output.rfind(marker);
-    if (at == std::string::npos) {
-      return "";
-    }
-    const std::size_t begin = at + marker.size();
-    const std::string path = run.output.substr(begin, run.output.find('\n', begin) - begin);
+    const std::string path = LoggedPath(run);
     std::string text;
-    test_support::ReadFile(Native(path), text);
+    if (!path.empty()) {
+      test_support::ReadFile(Native(path), text);
+    }
     return text;
   }
 
   std::string product_;
-  test_support::MakerServices services_;
 };
 
 std::string NewPackage(int payloadFiles = 3, std::size_t payloadSize = 1000) {
@@ -238,7 +229,7 @@ TEST_F(FailedInstallationTest, ARunKilledAtAnyMomentLeavesTheOldOrTheNewInstalla
     SCOPED_TRACE(c.what);
     PlantPrevious();
     ASSERT_TRUE(services_.Configure("/products/new.zip", package));
-    CliProcess run(kCli, {kChosen});
+    CliProcess run(kCli, {kChosenFolder});
     ASSERT_TRUE(run.Running());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!c.moment() && std::chrono::steady_clock::now() < deadline) {
@@ -262,7 +253,7 @@ TEST_F(FailedInstallationTest, ARunKilledAtAnyMomentLeavesTheOldOrTheNewInstalla
   PlantPrevious();
   ASSERT_TRUE(services_.Configure("/products/new.zip", package));
   {
-    CliProcess run(kCli, {kChosen});
+    CliProcess run(kCli, {kChosenFolder});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (payloadFiles() < kPayloadFiles / 2 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -9,86 +9,54 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
-#include "app/product_values.h"
 #include "platform/registry.h"
-#include "tests/e2e/cli_run.h"
-#include "tests/install/child_processes.h"
-#include "tests/install/lnkinfo_reader.h"
+#include "product/product_values.h"
+#include "tests/e2e/cli_scenario.h"
 #include "tests/install/zip_builder.h"
-#include "tests/support/end_report.h"
 #include "tests/support/install_checks.h"
 #include "tests/support/maker_services.h"
 #include "tests/support/pid_namespace.h"
+#include "tests/support/posix/child_processes.h"
+#include "tests/support/posix/lnkinfo_reader.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {
 
+using namespace cli_scenario;
 using test_support::Listener;
 using test_support::Rule;
 
 const std::string kCli = TESSARON_LOOPBACK_CLI;
-const std::string kDownload = "https://127.0.0.1:" + std::to_string(TESSARON_TEST_HTTPS_PORT);
-constexpr char kProductFolder[] = "Program Files (x86)/Tessaron Pellomar Transfer";
-constexpr char kUninstallKey[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessaron Pellomar Transfer";
 
 std::string Package(const std::string& marker = "7") {
-  return test_zip::BuildZip({
-      {"Tessaron Pellomar Transfer.exe", "#!/bin/sh\necho product " + marker + "\n"},
-      {"lib/", ""},
-      {"lib/core.dll", test_zip::NoiseBytes(60000, 3)},
-      {"lib/plugins/codec.dll", "codec " + marker},
-      {"resources/it/strings.txt", "Trasferisci\n"},
-  });
+  return cli_scenario::Package("#!/bin/sh\necho product " + marker + "\n", marker);
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class SetupCliTest : public SystemRootFixture {
+class SetupCliTest : public SystemRootFixture, protected CliScenario {
  protected:
+  SetupCliTest() : CliScenario("https://127.0.0.1:" + std::to_string(TESSARON_TEST_HTTPS_PORT)) {}
+
   void SetUp() override {
     SystemRootFixture::SetUp();
     TESSARON_SKIP_OUTSIDE_OWN_PID_NAMESPACE();
     MakeSkeleton();  // the skeleton, before the tests put files on drive C:
-    services_.UsePorts(TESSARON_TEST_HTTP_PORT, TESSARON_TEST_HTTPS_PORT);
-    ASSERT_TRUE(services_.Start()) << services_.Error();
-    for (const char* report : {"/install_start", "/install_end"}) {
-      ASSERT_TRUE(services_.Configure(report, Rule().Body(R"({"code":0,"msg":"ok"})")));
-    }
+    ASSERT_TRUE(StartServices(TESSARON_TEST_HTTP_PORT, TESSARON_TEST_HTTPS_PORT))
+        << services_.Error();
   }
 
-  void AnswerVersion(const std::string& path, const std::string& version) {
-    ASSERT_TRUE(
-        services_.Configure("/getversion", Rule().Body(VersionAnswer(kDownload + path, version))));
-  }
   std::string Product(const std::string& relative = "") const {
     return OnDriveC(std::string(kProductFolder) + (relative.empty() ? "" : "/" + relative));
   }
   static std::string Registry(const std::string& key, const std::string& name) {
     return MachineRegistryText(key, name);
   }
-  std::string EndReport() const { return OnlyEndReport(services_); }
   // Runs the program, timed for the end report's seconds.
   CliResult Run(const std::vector<std::string>& args, const std::string& program = kCli) {
-    timer_ = RunTimer();
+    StartTimer();
     return RunCli(program, args);
   }
-  // The end report's status and error, and its seconds against the time that really passed: at
-  // least `waited`, the seconds the run must have paused.
-  bool EndReportIs(int status, const std::string& error, long waited = 0) const {
-    return IsEndReport(EndReport(), status, error, timer_.Range(waited));
-  }
   bool NoPackageLeft() const { return NoPackageBelow(OnDriveC("Users")); }
-
-  test_support::MakerServices services_;
-  RunTimer timer_;
 };
 
 TEST_F(SetupCliTest, InstallsWithTheAnsweredUrlAndVersion) {
@@ -123,11 +91,7 @@ TEST_F(SetupCliTest, InstallsWithTheAnsweredUrlAndVersion) {
               "Transfer.exe");
   }
 
-  const auto starts = services_.Requests("/install_start");
-  ASSERT_EQ(starts.size(), 1u);
-  EXPECT_EQ(starts[0].body, "system=win&lang=it");
-  EXPECT_TRUE(EndReportIs(0, "success")) << EndReport();
-  EXPECT_EQ(services_.Requests("/getversion").size(), 1u);
+  ExpectReportsOfACompletedRun();
 }
 
 TEST_F(SetupCliTest, VersionEndpointFailingAlwaysOrOnce) {
@@ -140,7 +104,7 @@ TEST_F(SetupCliTest, VersionEndpointFailingAlwaysOrOnce) {
     const char* downloaded;
   };
   const std::string ok =
-      R"({"code":0,"durl":")" + kDownload + R"(/products/8.zip","newver":"8.0"})";
+      R"({"code":0,"durl":")" + Download("/products/8.zip") + R"(","newver":"8.0"})";
   const Case cases[] = {
       // Runs at real speed: five queries a second apart before the built-in URL is taken.
       {"failing always", {Rule().Status(503).Body("busy")}, 5, 5, "6.70.109", kPackageUrlPath},
@@ -208,7 +172,7 @@ TEST_F(SetupCliTest, BothDownloadsFail) {
     EXPECT_NE(run.output.find("installation failed: the package could not be downloaded"),
               std::string::npos)
         << run.output;
-    EXPECT_TRUE(EndReportIs(1, "it download errorit [file no exist]")) << EndReport();
+    EXPECT_TRUE(EndReportIs(1, kDownloadError)) << EndReport();
     EXPECT_EQ(services_.Requests("/products/broken.zip").size(), c.firstRequests);
     EXPECT_EQ(services_.Requests(kPackageUrlPath).size(), 1u);
     EXPECT_EQ(ReadText(Product("old.dll")), "previous") << "the folder is untouched";

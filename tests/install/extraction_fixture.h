@@ -10,8 +10,8 @@
 #include "install/package_extractor.h"
 #include "platform/posix/system_root.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/posix/tree_snapshot.h"
 #include "tests/support/system_root_fixture.h"
-#include "tree_snapshot.h"
 #include "zip_builder.h"
 
 namespace extraction_test {

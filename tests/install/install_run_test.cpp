@@ -10,18 +10,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/product_values.h"
 #include "install/install.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/sha256.h"
-#include "tests/install/child_processes.h"
-#include "tests/install/tree_snapshot.h"
+#include "product/product_values.h"
 #include "tests/install/zip_builder.h"
 #include "tests/support/end_report.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/install_checks.h"
 #include "tests/support/pid_namespace.h"
+#include "tests/support/posix/child_processes.h"
+#include "tests/support/posix/tree_snapshot.h"
 #include "tests/support/services_fixture.h"
 #include "util/pause.h"
 #include "util/random_text.h"

@@ -2,15 +2,13 @@
 // made, and helpers to read and plant the machine-wide registry values.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/product_values.h"
 #include "platform/registry.h"
+#include "product/product_values.h"
 #include "tests/support/system_root_fixture.h"
 #include "util/pause.h"
 

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "platform/files.h"
-#include "tests/install/tree_snapshot.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/posix/tree_snapshot.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/posix/shell_notify_log.h"
 #include "platform/posix/system_root.h"
-#include "tests/install/lnkinfo_reader.h"
+#include "tests/support/posix/lnkinfo_reader.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {

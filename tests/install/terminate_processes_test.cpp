@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "install/target_preparation.h"
-#include "tests/install/child_processes.h"
+#include "tests/support/posix/child_processes.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Which package URLs from the version endpoint are accepted: https on the download server only.
 #include <gtest/gtest.h>
 
-#include "app/service_endpoints.h"
 #include "net/version_query.h"
+#include "product/service_endpoints.h"
 
 namespace {
 

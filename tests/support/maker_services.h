@@ -8,8 +8,6 @@
 //   EXPECT_EQ(services.Requests("/getversion").size(), 2u);
 #pragma once
 
-#include <sys/types.h>
-
 #include <map>
 #include <string>
 #include <string_view>
@@ -102,7 +100,7 @@ class MakerServices {
   std::map<std::string, std::string> rules_;  // path -> rule JSON
   int http_port_ = 0;
   int https_port_ = 0;
-  pid_t pid_ = -1;
+  int pid_ = -1;  // the services' process id on Linux; -1 where they are attached to
   std::map<Listener, int> ports_;
   std::string ca_path_;
   std::string error_;

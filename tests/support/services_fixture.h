@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/service_endpoints.h"
+#include "product/service_endpoints.h"
 #include "tests/support/maker_services.h"
 #include "tests/support/system_root_fixture.h"
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "fixture_resources.h"
-#include "temp_dir.h"
+#include "tests/support/current_folder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/skin/resource_table.h"
 #include "toolkit/skin/skin_archive.h"
 #include "toolkit/skin/skin_store.h"
@@ -69,12 +71,12 @@ TEST(SkinArchive, RejectsGarbageAndReportsDamagedEntries) {
 }
 
 TEST(SkinStore, LayoutFilesUpTo4MiB) {
-  toolkit_test::TempDir dir;
-  dir.Write("exact.xml", std::string(kMaxLayoutBytes, ' '));
-  dir.Write("over.xml", std::string(kMaxLayoutBytes + 1, ' '));
+  test_support::TempDir dir;
+  ASSERT_TRUE(test_support::WriteFile(dir.File("exact.xml"), std::string(kMaxLayoutBytes, ' ')));
+  ASSERT_TRUE(test_support::WriteFile(dir.File("over.xml"), std::string(kMaxLayoutBytes + 1, ' ')));
   SkinStore& store = SkinStore::Instance();
   store.Reset();
-  store.SetFolder(dir.Path());
+  store.SetFolder(dir.path());
   EXPECT_TRUE(store.ReadLayout("exact.xml").ok());
   EXPECT_EQ(store.ReadLayout("over.xml").status, ReadStatus::kTooLarge);
   EXPECT_EQ(store.ReadLayout("none.xml").status, ReadStatus::kNotFound);
@@ -90,9 +92,9 @@ TEST(SkinStore, MissingImagesAreTriedOnDisk) {
   EXPECT_TRUE(store.ReadImage("NINE.png"));
   EXPECT_FALSE(store.ReadImage("on_disk.png"));
   {
-    toolkit_test::TempDir dir;
-    dir.Write("on_disk.png", "not really a picture");
-    dir.Enter();
+    test_support::TempDir dir;
+    ASSERT_TRUE(test_support::WriteFile(dir.File("on_disk.png"), "not really a picture"));
+    test_support::CurrentFolder inDir(dir.path());
     auto bytes = store.ReadImage("on_disk.png");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->size(), 20u);

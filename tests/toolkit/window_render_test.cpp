@@ -3,7 +3,9 @@
 // progress bar's fore image by value, and text.
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "tests/support/current_folder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/progress.h"
 #include "window_fixture.h"
@@ -34,8 +36,8 @@ TEST_F(Render, ButtonShowsThePictureOfItsState) {
 }
 
 TEST_F(Render, ImagesByNameDescriptionNineSliceAndMissing) {
-  toolkit_test::TempDir dir;
-  dir.Enter();
+  test_support::TempDir dir;
+  test_support::CurrentFolder inDir(dir.path());
   Open("images.xml");
   // "missing": not in the package and not on disk: only the background colour.
   EXPECT_EQ(Pixel(10, 30), kGreen);
@@ -54,12 +56,13 @@ TEST_F(Render, ImagesByNameDescriptionNineSliceAndMissing) {
 }
 
 TEST_F(Render, MissingImageFoundOnDiskRelativeToTheCurrentFolder) {
-  toolkit_test::TempDir dir;
+  test_support::TempDir dir;
   toolkit_test::UseFixtureSkin();
   auto bytes = SkinStore::Instance().ReadImage("state_hot.png");
   ASSERT_TRUE(bytes);
-  dir.Write("on_disk.png", std::string(bytes->begin(), bytes->end()));
-  dir.Enter();
+  ASSERT_TRUE(
+      test_support::WriteFile(dir.File("on_disk.png"), std::string(bytes->begin(), bytes->end())));
+  test_support::CurrentFolder inDir(dir.path());
   Open("images.xml");
   EXPECT_EQ(Pixel(90, 30), kGreen);
 }

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "app/service_endpoints.h"
 #include "install/install_stage.h"
+#include "product/service_endpoints.h"
 #include "tests/support/recording_program.h"
 #include "tests/ui/ui_fixture.h"
 #include "toolkit/controls/progress.h"

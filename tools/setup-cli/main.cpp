@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/product_values.h"
 #include "install/folder_check.h"
 #include "install/install.h"
 #include "install/previous_install.h"
 #include "platform/console.h"
+#include "product/product_values.h"
 #include "tools/setup-cli/console_display.h"
 #include "tools/setup-cli/event_queue.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/product_values.h"
+#include "product/product_values.h"
 
 namespace {
 

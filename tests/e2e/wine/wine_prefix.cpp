@@ -74,15 +74,15 @@ void WinePrefix::DeleteMachineKey32(const std::string& key) const {
 }
 
 WineChildren::~WineChildren() {
-  for (const pid_t pid : children_) {
+  for (const int pid : children_) {
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
   }
 }
 
-pid_t WineChildren::Start(const std::string& program, const std::string& folder,
-                          const std::string& fileName) {
+int WineChildren::Start(const std::string& program, const std::string& folder,
+                        const std::string& fileName) {
   std::filesystem::create_directories(prefix_.OnDriveC(folder));
   const std::string copy = prefix_.OnDriveC(folder + "/" + fileName);
   std::error_code error;
@@ -118,7 +118,7 @@ pid_t WineChildren::Start(const std::string& program, const std::string& folder,
   return pid;
 }
 
-bool WineChildren::StillRunning(pid_t pid, int waitMs, int& status) {
+bool WineChildren::StillRunning(int pid, int waitMs, int& status) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   while (true) {
     const pid_t done = waitpid(pid, &status, WNOHANG);

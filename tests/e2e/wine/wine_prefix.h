@@ -2,8 +2,6 @@
 // Linux, its registry read with Wine's own reg tool, programs started under Wine.
 #pragma once
 
-#include <sys/types.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -48,11 +46,11 @@ class WineChildren {
   // Copies `program` (a Linux path) to `folder`/`fileName` below drive C: and starts the copy
   // under Wine; the Linux process id, -1 when it could not be started. Returns once the Windows
   // process runs.
-  pid_t Start(const std::string& program, const std::string& folder, const std::string& fileName);
+  int Start(const std::string& program, const std::string& folder, const std::string& fileName);
   // True when the child is still running after `waitMs`; its exit status goes to `status`.
-  bool StillRunning(pid_t pid, int waitMs, int& status);
+  bool StillRunning(int pid, int waitMs, int& status);
 
  private:
   const WinePrefix& prefix_;
-  std::vector<pid_t> children_;
+  std::vector<int> children_;  // Linux process ids
 };

@@ -11,46 +11,34 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
-#include "app/product_values.h"
 #include "platform/sha256.h"
+#include "product/product_values.h"
+#include "tests/e2e/cli_scenario.h"
 #include "tests/e2e/wine/wine_prefix.h"
-#include "tests/install/lnkinfo_reader.h"
-#include "tests/install/tree_snapshot.h"
 #include "tests/install/zip_builder.h"
 #include "tests/support/end_report.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/install_checks.h"
 #include "tests/support/maker_services.h"
+#include "tests/support/posix/lnkinfo_reader.h"
+#include "tests/support/posix/tree_snapshot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::Rule;
 
-constexpr char kProductFolder[] = "Program Files (x86)/Tessaron Pellomar Transfer";
+using namespace cli_scenario;
+
 constexpr char kProductKey[] = "Software\\Tessaron Pellomar Transfer";
-constexpr char kUninstallKey[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessaron Pellomar Transfer";
 constexpr char kDesktopLink[] = "users/Public/Desktop/Tessaron Pellomar Transfer.lnk";
 constexpr char kStartMenuLink[] =
     "ProgramData/Microsoft/Windows/Start Menu/Tessaron Pellomar Transfer.lnk";
-constexpr char kDownloadError[] = "it download errorit [file no exist]";
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return "<missing>";
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string Sha256Of(const std::string& bytes) {
@@ -60,31 +48,24 @@ std::string Sha256Of(const std::string& bytes) {
 }
 
 std::string Package(const std::string& marker = "7") {
-  return test_zip::BuildZip({
-      {"Tessaron Pellomar Transfer.exe", "MZ product " + marker},
-      {"lib/", ""},
-      {"lib/core.dll", test_zip::NoiseBytes(60000, 3)},
-      {"lib/plugins/codec.dll", "codec " + marker},
-      {"resources/it/strings.txt", "Trasferisci\n"},
-  });
+  return cli_scenario::Package("MZ product " + marker, marker);
 }
 
-class WineSetupCliTest : public ::testing::Test {
+class WineSetupCliTest : public ::testing::Test, protected CliScenario {
  protected:
+  WineSetupCliTest() : CliScenario("https://localhost:" + Env("TESSARON_WINE_HTTPS_PORT")) {}
+
   void SetUp() override {
     ASSERT_TRUE(prefix_.Valid()) << "WINEPREFIX names no prefix: run through scripts/test-wine";
     cli_ = Env("TESSARON_WINE_CLI");
     ASSERT_TRUE(fs::exists(cli_)) << "TESSARON_WINE_CLI: " << cli_;
-    services_.UsePorts(std::atoi(Env("TESSARON_WINE_HTTP_PORT").c_str()),
-                       std::atoi(Env("TESSARON_WINE_HTTPS_PORT").c_str()));
-    ASSERT_TRUE(services_.Start()) << services_.Error();
+    ASSERT_TRUE(StartServices(std::atoi(Env("TESSARON_WINE_HTTP_PORT").c_str()),
+                              std::atoi(Env("TESSARON_WINE_HTTPS_PORT").c_str())))
+        << services_.Error();
     // The program trusts exactly this CA (its build setting names it on drive C:).
     fs::create_directories(prefix_.OnDriveC("tessaron-test"));
     fs::copy_file(services_.CaBundlePath(), prefix_.OnDriveC("tessaron-test/ca.pem"),
                   fs::copy_options::overwrite_existing);
-    for (const char* report : {"/install_start", "/install_end"}) {
-      ASSERT_TRUE(services_.Configure(report, Rule().Body(R"({"code":0,"msg":"ok"})")));
-    }
     Clean();
   }
   void TearDown() override { Clean(); }
@@ -100,25 +81,12 @@ class WineSetupCliTest : public ::testing::Test {
     prefix_.DeleteMachineKey32(kUninstallKey);
   }
 
-  std::string Download(const std::string& path) const {
-    return "https://localhost:" + Env("TESSARON_WINE_HTTPS_PORT") + path;
-  }
-  void AnswerVersion(const std::string& path, const std::string& version) {
-    ASSERT_TRUE(
-        services_.Configure("/getversion", Rule().Body(VersionAnswer(Download(path), version))));
-  }
   std::string Product(const std::string& relative = "") const {
     return prefix_.OnDriveC(std::string(kProductFolder) + (relative.empty() ? "" : "/" + relative));
   }
-  CliResult Install(const std::vector<std::string>& args = {"C:\\Program Files (x86)"}) {
-    timer_ = RunTimer();
+  CliResult Install(const std::vector<std::string>& args = {kChosenFolder}) {
+    StartTimer();
     return prefix_.Run(cli_, args, 180);
-  }
-  std::string EndReport() const { return OnlyEndReport(services_); }
-  // The end report of the last Install: status, error text, and seconds that fit the time it
-  // took, when it waited at least `waited` seconds.
-  bool EndReportIs(int status, const std::string& error, long waited = 0) const {
-    return IsEndReport(EndReport(), status, error, timer_.Range(waited));
   }
   // What an escape from the product folder would change: the product folder's neighbours, the
   // sentinel folder and the names at the top of drive C:.
@@ -157,13 +125,11 @@ class WineSetupCliTest : public ::testing::Test {
   }
   // The installation log that the run names at its end (a path on drive C:); empty when none.
   std::string LogOf(const CliResult& run) const {
-    const std::string marker = "Installation log: C:\\";
-    const std::size_t at = run.output.rfind(marker);
-    if (at == std::string::npos) {
+    std::string path = LoggedPath(run);
+    if (path.rfind("C:\\", 0) != 0) {
       return "";
     }
-    const std::size_t begin = at + marker.size();
-    std::string path = run.output.substr(begin, run.output.find_first_of("\r\n", begin) - begin);
+    path.erase(0, 3);
     std::replace(path.begin(), path.end(), '\\', '/');
     std::string text;
     test_support::ReadFile(prefix_.OnDriveC(path), text);
@@ -172,8 +138,6 @@ class WineSetupCliTest : public ::testing::Test {
 
   WinePrefix prefix_;
   std::string cli_;
-  test_support::MakerServices services_;
-  RunTimer timer_;
 };
 
 TEST_F(WineSetupCliTest, InstallsTreeKeysLinksAndReports) {
@@ -212,11 +176,7 @@ TEST_F(WineSetupCliTest, InstallsTreeKeysLinksAndReports) {
     EXPECT_EQ(fields->at("Working directory"), folder);
   }
 
-  const auto starts = services_.Requests("/install_start");
-  ASSERT_EQ(starts.size(), 1u);
-  EXPECT_EQ(starts[0].body, "system=win&lang=it");
-  EXPECT_TRUE(EndReportIs(0, "success")) << EndReport();
-  EXPECT_EQ(services_.Requests("/getversion").size(), 1u);
+  ExpectReportsOfACompletedRun();
 }
 
 // Five failed queries a second apart, then the built-in URL; its version stays the built-in one.
@@ -244,7 +204,7 @@ TEST_F(WineSetupCliTest, BothDownloadsFailingLeaveTheFolderUntouched) {
   const CliResult run = Install();
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, -2})) << run.output;
-  EXPECT_TRUE(EndReportIs(1, "it download errorit [file no exist]")) << EndReport();
+  EXPECT_TRUE(EndReportIs(1, kDownloadError)) << EndReport();
   auto after = test_tree::Snapshot(Product());
   after.erase(".lifile");  // the folder check's test file, written before the installation
   EXPECT_EQ(after, before) << "the folder is untouched";

@@ -1,11 +1,11 @@
 // The default browser's command, read from the registry the way Windows programs have long found
 // it: the user's choice for http, else the ProgId of ".html", else "htmlfile"; its "open" command,
 // else the generic "http" command.
-#include "net/default_browser.h"
+#include "browser/default_browser.h"
 
 #include <cstdint>
 
-#include "net/browser_command.h"
+#include "browser/browser_command.h"
 #include "platform/code_page.h"
 #include "platform/process_start.h"
 

@@ -2,7 +2,7 @@
 // URL in and the length limit.
 #include <gtest/gtest.h>
 
-#include "net/browser_command.h"
+#include "browser/browser_command.h"
 
 namespace {
 

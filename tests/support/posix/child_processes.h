@@ -2,8 +2,6 @@
 // each ended and reaped when the helper goes, so no test leaves a process behind.
 #pragma once
 
-#include <sys/types.h>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,15 +24,15 @@ class ChildProcesses {
   // used as it is) and starts the copy with `args`; returns
   // its process id, or -1 when it could not be started. The program has replaced the child's
   // image when this returns, so its executable path is the copy's.
-  pid_t Start(const std::string& fileName, const std::vector<std::string>& args = {"600"},
-              const std::string& program = "/bin/sleep");
+  int Start(const std::string& fileName, const std::vector<std::string>& args = {"600"},
+            const std::string& program = "/bin/sleep");
 
   // Waits for the child to end and returns its wait status (nullopt for an unknown child).
-  std::optional<int> Reap(pid_t pid);
+  std::optional<int> Reap(int pid);
 
   // Sends SIGTERM and reaps: a child that a test expected to survive ends with SIGTERM, while one
   // that was killed before ends with the SIGKILL it received first.
-  std::optional<int> TerminateAndReap(pid_t pid);
+  std::optional<int> TerminateAndReap(int pid);
 
   // The entries of `snapshot` that are children started here and not yet reaped: a process list
   // for the termination by name that cannot reach a process the test did not start.
@@ -45,7 +43,7 @@ class ChildProcesses {
 
  private:
   std::string folder_;
-  std::map<pid_t, bool> children_;  // started children; true once reaped
+  std::map<int, bool> children_;  // started children by process id; true once reaped
 };
 
 // True when a wait status says the process was ended by `signal`.

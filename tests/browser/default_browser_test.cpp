@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "net/default_browser.h"
+#include "browser/default_browser.h"
 #include "platform/code_page.h"
 #include "platform/registry.h"
 #include "tests/support/recording_program.h"

@@ -1,5 +1,5 @@
 // Runs lnkinfo as a child process and parses its "<tab>Label<tabs>: value" lines.
-#include "tests/install/lnkinfo_reader.h"
+#include "tests/support/posix/lnkinfo_reader.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,7 +1,7 @@
 // Definitions of the product values.
-#include "app/product_values.h"
+#include "product/product_values.h"
 
-#include "app/service_endpoints.h"
+#include "product/service_endpoints.h"
 
 const std::string kProductName = "Tessaron Pellomar Transfer";
 const std::string kPublisher = "Tessaron Technology Co., Ltd";

@@ -1,7 +1,7 @@
 // The process-wide endpoints and the URLs built from them.
-#include "app/service_endpoints.h"
+#include "product/service_endpoints.h"
 
-#include "app/product_values.h"
+#include "product/product_values.h"
 
 ServiceEndpoints& Endpoints() {
   static ServiceEndpoints endpoints = BuiltInEndpoints();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/processes.h"
-#include "tests/install/child_processes.h"
+#include "tests/support/posix/child_processes.h"
 #include "tests/support/system_root_fixture.h"
 
 namespace {

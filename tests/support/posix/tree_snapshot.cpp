@@ -1,5 +1,5 @@
 // Test helper: tree snapshots with std::filesystem (tests may use native paths).
-#include "tree_snapshot.h"
+#include "tests/support/posix/tree_snapshot.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // Starting, ending and reaping the child processes of the target preparation tests.
-#include "tests/install/child_processes.h"
+#include "tests/support/posix/child_processes.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -23,8 +23,8 @@ ChildProcesses::~ChildProcesses() {
   }
 }
 
-pid_t ChildProcesses::Start(const std::string& fileName, const std::vector<std::string>& args,
-                            const std::string& program) {
+int ChildProcesses::Start(const std::string& fileName, const std::vector<std::string>& args,
+                          const std::string& program) {
   const std::string path = folder_ + "/" + fileName;
   std::error_code error;
   // A copy that exists is started again: it may be running, and then it cannot be overwritten.
@@ -49,7 +49,7 @@ pid_t ChildProcesses::Start(const std::string& fileName, const std::vector<std::
   return pid;
 }
 
-std::optional<int> ChildProcesses::Reap(pid_t pid) {
+std::optional<int> ChildProcesses::Reap(int pid) {
   const auto found = children_.find(pid);
   if (found == children_.end() || found->second) {
     return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<int> ChildProcesses::Reap(pid_t pid) {
   return result == pid ? std::optional<int>(status) : std::nullopt;
 }
 
-std::optional<int> ChildProcesses::TerminateAndReap(pid_t pid) {
+std::optional<int> ChildProcesses::TerminateAndReap(int pid) {
   ::kill(pid, SIGTERM);
   return Reap(pid);
 }
@@ -72,7 +72,7 @@ std::vector<platform::ProcessEntry> ChildProcesses::OwnEntries(
     const std::vector<platform::ProcessEntry>& snapshot) const {
   std::vector<platform::ProcessEntry> own;
   for (const platform::ProcessEntry& entry : snapshot) {
-    const auto found = children_.find(static_cast<pid_t>(entry.id));
+    const auto found = children_.find(static_cast<int>(entry.id));
     if (found != children_.end() && !found->second) {
       own.push_back(entry);
     }

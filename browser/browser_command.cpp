@@ -1,5 +1,5 @@
 // Choosing the browser's command template and putting the URL into it.
-#include "net/browser_command.h"
+#include "browser/browser_command.h"
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   if (text.empty() || from.empty() || from == to) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/posix/tree_snapshot.h"
 #include "tests/support/system_root_fixture.h"
-#include "tree_snapshot.h"
 
 namespace {
 
