@@ -64,6 +64,9 @@ std::string ValidSha256(const std::string& text) {
 int QueryVersion(std::string& packageUrl, std::string& version, std::string& packageSha256) {
   const ServiceAnswer answer =
       ExchangeWithService(VersionQueryUrl(), "en=en&myver=0.0.0&sysver=win");
+  // The answer is read by its markers, not parsed as JSON: the version servers write exactly this
+  // layout ("{\"code\":" first, the fields as "name":"value" without blanks), and an answer that a
+  // JSON parser would refuse (a trailing comma, another field order) still names its fields.
   const std::string code = ExtractBetween(answer.text, "{\"code\":", ",");
   if (!answer.succeeded) {
     LogLine("version answer: code " + LogQuote(code) + ", not a success");

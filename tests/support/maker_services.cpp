@@ -55,15 +55,15 @@ bool MakerServices::ReadReady() {
   if (!ready) {
     return false;
   }
-  const JsonValue* ports = ready->Find("ports");
-  if (ports == nullptr) {
+  const auto ports = ready->find("ports");
+  if (ports == ready->end()) {
     return false;
   }
   for (Listener listener :
        {Listener::kHttp, Listener::kHttps, Listener::kHttpsWrongHost, Listener::kHttpsUntrusted}) {
-    ports_[listener] = ports->Int(ListenerName(listener));
+    ports_[listener] = JsonInt(*ports, ListenerName(listener));
   }
-  ca_path_ = ServicesPath(ready->Text("ca"));
+  ca_path_ = ServicesPath(JsonText(*ready, "ca"));
   return true;
 }
 

@@ -13,20 +13,20 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::optional<RecordedRequest> FromJson(const JsonValue& v) {
-  if (v.kind != JsonValue::Kind::kObject) {
+std::optional<RecordedRequest> FromJson(const Json& v) {
+  if (!v.is_object()) {
     return std::nullopt;
   }
   RecordedRequest r;
-  r.listener = v.Text("listener");
-  r.method = v.Text("method");
-  r.path = v.Text("path");
-  r.version = v.Text("version");
-  r.body = v.Text("body");
-  if (const JsonValue* headers = v.Find("headers"); headers != nullptr) {
-    for (const JsonValue& h : headers->array) {
-      if (h.kind == JsonValue::Kind::kArray && h.array.size() == 2) {
-        r.headers.emplace_back(h.array[0].string, h.array[1].string);
+  r.listener = JsonText(v, "listener");
+  r.method = JsonText(v, "method");
+  r.path = JsonText(v, "path");
+  r.version = JsonText(v, "version");
+  r.body = JsonText(v, "body");
+  if (const auto headers = v.find("headers"); headers != v.end() && headers->is_array()) {
+    for (const Json& h : *headers) {
+      if (h.is_array() && h.size() == 2) {
+        r.headers.emplace_back(JsonBytes(h[0]), JsonBytes(h[1]));
       }
     }
   }

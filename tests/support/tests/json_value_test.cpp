@@ -1,4 +1,4 @@
-// The support library's JSON reader.
+// The support library's JSON: the services' byte texts over nlohmann-json, and the quoting.
 #include "tests/support/json_value.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +13,20 @@ TEST(JsonValueTest, ReadsTheRecordShape) {
       R"({"method": "POST", "n": 12, "ok": true, "none": null,
           "headers": [["Host", "a"], ["X", "b\"c"]], "body": "caf\u00e9\n"})");
   ASSERT_TRUE(v.has_value());
-  EXPECT_EQ(v->Text("method"), "POST");
-  EXPECT_EQ(v->Int("n"), 12);
-  EXPECT_EQ(v->Int("missing", 7), 7);
-  EXPECT_TRUE(v->Find("ok")->boolean);
-  EXPECT_EQ(v->Find("none")->kind, JsonValue::Kind::kNull);
-  ASSERT_EQ(v->Find("headers")->array.size(), 2u);
-  EXPECT_EQ(v->Find("headers")->array[1].array[1].string, "b\"c");
+  EXPECT_EQ(JsonText(*v, "method"), "POST");
+  EXPECT_EQ(JsonInt(*v, "n"), 12);
+  EXPECT_EQ(JsonInt(*v, "missing", 7), 7);
+  EXPECT_TRUE(v->at("ok").get<bool>());
+  EXPECT_TRUE(v->at("none").is_null());
+  ASSERT_EQ(v->at("headers").size(), 2u);
+  EXPECT_EQ(JsonBytes(v->at("headers")[1][1]), "b\"c");
   // \u escapes below U+0100 are single bytes (Latin-1).
-  EXPECT_EQ(v->Text("body"), "caf\xe9\n");
+  EXPECT_EQ(JsonText(*v, "body"), "caf\xe9\n");
 }
 
 TEST(JsonValueTest, EscapesAboveLatin1BecomeUtf8) {
-  EXPECT_EQ(ParseJson(R"("\u2026")")->string, "\xe2\x80\xa6");
-  EXPECT_EQ(ParseJson(R"("\ud83d\ude00")")->string, "\xf0\x9f\x98\x80");
+  EXPECT_EQ(JsonBytes(*ParseJson(R"("\u2026")")), "\xe2\x80\xa6");
+  EXPECT_EQ(JsonBytes(*ParseJson(R"("\ud83d\ude00")")), "\xf0\x9f\x98\x80");
 }
 
 TEST(JsonValueTest, RejectsMalformedText) {
@@ -45,7 +45,7 @@ TEST(JsonValueTest, QuoteRoundTripsEveryByte) {
   }
   auto v = ParseJson(JsonQuote(bytes));
   ASSERT_TRUE(v.has_value());
-  EXPECT_EQ(v->string, bytes);
+  EXPECT_EQ(JsonBytes(*v), bytes);
 }
 
 }  // namespace

@@ -65,20 +65,20 @@ TEST(RuleTest, RendersEveryKeyOnceAndOneBodySource) {
       .DropAfter(7);
   auto v = ParseJson(rule.ToJson());
   ASSERT_TRUE(v.has_value()) << rule.ToJson();
-  EXPECT_EQ(v->Int("status"), 201);
-  EXPECT_EQ(v->Text("body"), "text \"quoted\"");
-  EXPECT_EQ(v->Find("body_file"), nullptr);
-  EXPECT_EQ(v->Int("drop_after"), 7);
-  EXPECT_EQ(v->Find("slow")->Int("chunk"), 3);
-  ASSERT_EQ(v->Find("headers")->array.size(), 2u);
-  EXPECT_EQ(v->Find("headers")->array[1].array[0].string, "X-B");
+  EXPECT_EQ(JsonInt(*v, "status"), 201);
+  EXPECT_EQ(JsonText(*v, "body"), "text \"quoted\"");
+  EXPECT_FALSE(v->contains("body_file"));
+  EXPECT_EQ(JsonInt(*v, "drop_after"), 7);
+  EXPECT_EQ(JsonInt(v->at("slow"), "chunk"), 3);
+  ASSERT_EQ(v->at("headers").size(), 2u);
+  EXPECT_EQ(JsonBytes(v->at("headers")[1][0]), "X-B");
 
   // Bytes that are not printable text travel as base64.
   auto binary = ParseJson(Rule().Body(std::string("\x00\xff", 2)).ToJson());
   ASSERT_TRUE(binary.has_value());
-  EXPECT_EQ(binary->Text("body_b64"), "AP8=");
-  EXPECT_EQ(binary->Find("body"), nullptr);
-  EXPECT_EQ(ParseJson(Rule().ToJson())->object.size(), 0u);
+  EXPECT_EQ(JsonText(*binary, "body_b64"), "AP8=");
+  EXPECT_FALSE(binary->contains("body"));
+  EXPECT_EQ(ParseJson(Rule().ToJson())->size(), 0u);
 }
 
 }  // namespace
