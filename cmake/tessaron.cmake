@@ -38,13 +38,19 @@ function(tessaron_test name)
   add_executable(${name} ${ARG_SOURCES})
   tessaron_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  if(CMAKE_CROSSCOMPILING)
-    # Not runnable here: scripts/test-wine runs it under Wine (cmake/windows.cmake lists it).
-    set_property(GLOBAL APPEND PROPERTY TESSARON_WINE_TESTS ${name})
-    return()
-  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    # Under Wine (CMAKE_CROSSCOMPILING_EMULATOR) a start costs seconds, so the program is one test
+    # that runs all its cases. The programs share the run's Wine prefix as their machine, so they
+    # run one at a time (resource lock wine_prefix), labelled wine.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set(_labels wine ${ARG_LABELS})
+    set(_locks wine_prefix ${ARG_RESOURCE_LOCK})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${_labels}"
+                         RESOURCE_LOCK "${_locks}" FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
+    return()
   endif()
   set(_props TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)

@@ -40,13 +40,3 @@ if(TESSARON_BUILD_TESTS)
     endif()
   endforeach()
 endif()
-
-# Test programs run under Wine, each started once by scripts/test-wine; this list names them.
-function(tessaron_write_wine_test_list)
-  get_property(_tests GLOBAL PROPERTY TESSARON_WINE_TESTS)
-  set(_lines "")
-  foreach(t ${_tests})
-    string(APPEND _lines "$<TARGET_FILE:${t}>\n")
-  endforeach()
-  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/wine-tests.txt CONTENT "${_lines}")
-endfunction()
