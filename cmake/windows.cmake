@@ -8,6 +8,11 @@ if(NOT TESSARON_WIN_DEPS OR NOT EXISTS "${TESSARON_WIN_DEPS}/versions.txt")
 endif()
 list(PREPEND CMAKE_PREFIX_PATH ${TESSARON_WIN_DEPS})
 
+# CTest runs the test programs under Wine, in the prefix that the environment names
+# (scripts/test-wine makes it). Set here, not in the toolchain files: those key the cache of the
+# Windows libraries (scripts/build-win-deps).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine_emulator.sh)
+
 # Release programs go out without their symbol table (about half of an unstripped .exe); the
 # release build is what is signed and shipped.
 add_link_options($<$<CONFIG:Release>:-s>)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # wine_emulator.sh PROGRAM.exe [ARGS...]: runs a Windows program of a cross build under Wine for
-# CTest (the cross builds' CMAKE_CROSSCOMPILING_EMULATOR, cmake/mingw_common.cmake). The prefix,
+# CTest (the cross builds' CMAKE_CROSSCOMPILING_EMULATOR, cmake/windows.cmake). The prefix,
 # its architecture and the display come from the environment (WINEPREFIX, WINEARCH, DISPLAY), as
 # scripts/test-wine sets them up; the program runs in its own folder, and its output and exit code
 # are passed on.
