@@ -15,7 +15,7 @@
 
 #include "skin_resources.h"
 #include "toolkit/markup/layout_builder.h"
-#include "toolkit/render/image_cache.h"
+#include "toolkit/render/cairo/image_cache.h"
 #include "toolkit/skin/resource_table.h"
 #include "toolkit/skin/skin_archive.h"
 #include "toolkit/skin/skin_store.h"

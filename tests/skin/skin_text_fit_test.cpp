@@ -5,7 +5,7 @@
 #include "skin_resources.h"
 #include "skin_text_fit.h"
 #include "toolkit/markup/font_table.h"
-#include "toolkit/render/cairo_canvas.h"
+#include "toolkit/render/cairo/cairo_canvas.h"
 #include "toolkit/skin/resource_table.h"
 #include "toolkit/skin/skin_store.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "toolkit/render/cairo_canvas.h"
-#include "toolkit/render/font_setup.h"
+#include "toolkit/render/cairo/cairo_canvas.h"
+#include "toolkit/render/cairo/font_setup.h"
 
 namespace toolkit {
 namespace {

@@ -12,7 +12,7 @@
 #include "toolkit/controls/box_layout.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/markup/layout_builder.h"
-#include "toolkit/render/cairo_canvas.h"
+#include "toolkit/render/cairo/cairo_canvas.h"
 #include "toolkit/skin/skin_store.h"
 
 namespace toolkit {

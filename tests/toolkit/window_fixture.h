@@ -8,7 +8,7 @@
 
 #include "test_support.h"
 #include "toolkit/backend/headless/headless_backend.h"
-#include "toolkit/render/image_cache.h"
+#include "toolkit/render/cairo/image_cache.h"
 #include "toolkit/window/app.h"
 
 namespace toolkit_test {

@@ -11,7 +11,7 @@
 #include "tests/support/recording_program.h"
 #include "tests/ui/fake_folder_chooser.h"
 #include "toolkit/controls/progress.h"
-#include "toolkit/render/image_cache.h"
+#include "toolkit/render/cairo/image_cache.h"
 #include "toolkit/skin/resource_table.h"
 #include "toolkit/skin/skin_store.h"
 #include "toolkit/window/app.h"

@@ -14,7 +14,7 @@
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/control_host.h"
 #include "toolkit/markup/layout_builder.h"
-#include "toolkit/render/cairo_canvas.h"
+#include "toolkit/render/cairo/cairo_canvas.h"
 #include "toolkit/skin/skin_store.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The seam between toolkit windows and a windowing system. A backend (GTK, headless; Win32 later)
+// The seam between toolkit windows and a windowing system. A backend (GTK, headless, Win32)
 // implements these two tables of operations in its own folder; the core calls nothing else.
 // Everything runs on the user-interface thread except Backend::Wake.
 #pragma once

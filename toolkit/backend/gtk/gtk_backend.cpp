@@ -9,7 +9,7 @@
 #include <string>
 
 #include "toolkit/backend/gtk/gtk_window.h"
-#include "toolkit/render/cairo_canvas.h"
+#include "toolkit/render/cairo/cairo_canvas.h"
 
 namespace toolkit::gtk {
 namespace {

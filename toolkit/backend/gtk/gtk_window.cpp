@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "toolkit/render/cairo_canvas.h"
+#include "toolkit/render/cairo/cairo_canvas.h"
 
 namespace toolkit::gtk {
 namespace {

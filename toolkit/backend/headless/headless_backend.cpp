@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "toolkit/render/image_cache.h"
+#include "toolkit/render/cairo/image_cache.h"
 
 namespace toolkit::headless {
 

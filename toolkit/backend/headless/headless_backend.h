@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/render/cairo_canvas.h"
+#include "toolkit/render/cairo/cairo_canvas.h"
 #include "toolkit/window/backend.h"
 
 namespace toolkit::headless {

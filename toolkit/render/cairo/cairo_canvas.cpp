@@ -1,12 +1,12 @@
 // The Canvas on a cairo context.
-#include "toolkit/render/cairo_canvas.h"
+#include "toolkit/render/cairo/cairo_canvas.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "toolkit/paint/image_pieces.h"
-#include "toolkit/render/image_cache.h"
-#include "toolkit/render/text_layout.h"
+#include "toolkit/render/cairo/image_cache.h"
+#include "toolkit/render/cairo/text_layout.h"
 
 namespace toolkit::render {
 namespace {

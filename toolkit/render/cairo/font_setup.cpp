@@ -1,5 +1,5 @@
 // Font configuration: the fontconfig alias for "Microsoft YaHei".
-#include "toolkit/render/font_setup.h"
+#include "toolkit/render/cairo/font_setup.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>

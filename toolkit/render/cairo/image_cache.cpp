@@ -1,5 +1,5 @@
 // Decoded skin images as cairo surfaces, through gdk-pixbuf.
-#include "toolkit/render/image_cache.h"
+#include "toolkit/render/cairo/image_cache.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 

@@ -1,12 +1,12 @@
 // Pango text layout: fonts by family and pixel height, cached descriptions.
-#include "toolkit/render/text_layout.h"
+#include "toolkit/render/cairo/text_layout.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 
-#include "toolkit/render/font_setup.h"
+#include "toolkit/render/cairo/font_setup.h"
 
 namespace toolkit::render {
 namespace {
