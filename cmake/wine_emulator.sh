@@ -10,7 +10,7 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX" ]; then
     "scripts/test-wine" >&2
   exit 1
 fi
-program=$1
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
 log=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 trap 'rm -f "$log"' EXIT
