@@ -15,10 +15,9 @@ ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
 SOURCE_ENDINGS = ('.h', '.cpp', '.cpp.in')
 SKIPPED_FOLDERS = {'.git', 'build', 'build-rel', 'build-fuzz'}
 
-# Headers that are neither the operating system's nor GTK's: the C library, and the libraries the
-# table names (curl, libzip, pugixml, cairo, pango, fontconfig, gdk-pixbuf, zlib, OpenSSL, JSON,
-# GoogleTest).
-# Every other .h in angle brackets is the operating system's.
+# Headers that are neither the operating system's nor GTK's: the C library, and the libraries we
+# build with (curl, libzip, pugixml, cairo, pango, fontconfig, gdk-pixbuf, zlib, OpenSSL,
+# nlohmann-json, GoogleTest). Every other .h in angle brackets is the operating system's.
 C_HEADERS = {'assert.h', 'ctype.h', 'errno.h', 'float.h', 'inttypes.h', 'limits.h', 'locale.h',
              'math.h', 'setjmp.h', 'signal.h', 'stdarg.h', 'stdbool.h', 'stddef.h', 'stdint.h',
              'stdio.h', 'stdlib.h', 'string.h', 'time.h', 'wchar.h', 'wctype.h'}
@@ -32,7 +31,8 @@ BACKTICKED = re.compile(r'`([^`]+)`')
 
 
 def read_table(root):
-    """The layer table: {folder or file: (row number, set of names it may include, kinds)}."""
+    """The layer table: {folder: (the folders and files it names, the system headers it may
+    include)}; the folders of a row name each other."""
     with open(os.path.join(root, 'docs', 'architecture.md'), encoding='utf-8') as f:
         text = f.read()
     section = text.split('## Layers', 1)[1].split('\n## ', 1)[0]
@@ -48,9 +48,9 @@ def read_table(root):
             kinds.add(kind + (' in sources' if 'in sources' in cells[3] else ''))
         rows.append((folders, names, kinds))
     table = {}
-    for number, (folders, names, kinds) in enumerate(rows):
+    for folders, names, kinds in rows:
         for folder in folders:
-            table[folder] = (number, set(folders) | set(names), kinds)
+            table[folder] = (set(folders) | set(names), kinds)
     return table
 
 
@@ -64,7 +64,7 @@ def allowed_names(table, folder):
             continue
         seen.add(name)
         if name in table:
-            todo.extend(table[name][1])
+            todo.extend(table[name][0])
     return seen
 
 
@@ -109,7 +109,7 @@ def violations(root):
             found.append(f'{row}: has sources but no row in the layer table')
             continue
         allowed = allowed_names(table, row)
-        kinds = table[row][2]
+        kinds = table[row][1]
         for name in sources:
             path = f'{folder}/{name}'
             with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
