@@ -138,6 +138,69 @@ TEST_F(ResumedDownloadTest, BreaksAreBridgedByGuardedRanges) {
   }
 }
 
+// A part continues the body only when it carries the tag that began it, character for character
+// (letter case included; a weak tag is another tag), and starts at the bytes held of a body of the
+// same size. Here the body may have changed on a server that ignores If-Range and sends the new
+// body's part: that part is refused and the new body fetched whole.
+TEST_F(ResumedDownloadTest, APartIsTakenOnlyWhenItContinuesTheBody) {
+  const std::string body = Body();
+  std::string changed = body;
+  std::reverse(changed.begin(), changed.end());
+  const std::string tag = "\"5d41402abc4b2a76\"";
+  const auto tagWith = [&tag](std::size_t at, char c) {
+    std::string other = tag;
+    other[at] = c;
+    return other;
+  };
+  // The part of `from` that begins at `start`, in a 206 answer.
+  const auto part = [](const std::string& from, const std::string& etag, long long start,
+                       long long total) {
+    return Rule()
+        .Status(206)
+        .Header("ETag", etag)
+        .Header("Content-Range", "bytes " + std::to_string(start) + "-" +
+                                     std::to_string(total - 1) + "/" + std::to_string(total))
+        .Body(from.substr(static_cast<std::size_t>(start)));
+  };
+  const long long size = kBodySize;
+  struct Case {
+    const char* what;
+    Rule part;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the same tag: the body did not change", part(body, tag, kThirty, size), true},
+      {"the tag's last character differs", part(changed, tagWith(16, '7'), kThirty, size), false},
+      {"a middle character differs", part(changed, tagWith(8, 'b'), kThirty, size), false},
+      {"the first character differs", part(changed, tagWith(1, '6'), kThirty, size), false},
+      {"the tag in capitals", part(changed, "\"5D41402ABC4B2A76\"", kThirty, size), false},
+      {"the tag with one more character", part(changed, "\"5d41402abc4b2a760\"", kThirty, size),
+       false},
+      {"the same tag, weak", part(changed, "W/" + tag, kThirty, size), false},
+      {"the part starts a byte later", part(changed, tag, kThirty + 1, size), false},
+      {"the whole is a byte longer", part(changed, tag, kThirty, size + 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    ASSERT_TRUE(Services().Configure(
+        "/pkg.zip", {Rule().Body(body).DropAfter(kThirty).Header("ETag", tag), c.part,
+                     Rule().Body(changed).Header("ETag", tagWith(16, '7'))}));
+    platform::DeleteFile("C:\\pkg.zip");
+    EXPECT_EQ(HttpClient::DownloadFile(Url(), "C:\\pkg.zip"), 0);
+    const std::optional<std::string> stored = platform::ReadWholeFile("C:\\pkg.zip");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(*stored == (c.taken ? body : changed)) << stored->size() << " bytes";
+    EXPECT_EQ(pauses_, (c.taken ? std::vector<int>{1000} : std::vector<int>{1000, 2000}));
+    const auto requests = Services().Requests("/pkg.zip");
+    ASSERT_EQ(requests.size(), c.taken ? 2u : 3u);
+    EXPECT_EQ(requests[1].Header("If-Range").value_or(""), tag);
+    if (!c.taken) {
+      EXPECT_EQ(requests[2].Header("Range").value_or(""), "") << "the new body is fetched whole";
+    }
+  }
+}
+
 TEST_F(ResumedDownloadTest, PackageDigestIsCheckedAcrossBreaks) {
   const std::string body = Body();
   const std::string good = Sha256Of(body);
