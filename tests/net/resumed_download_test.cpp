@@ -163,6 +163,7 @@ TEST_F(ResumedDownloadTest, APartIsTakenOnlyWhenItContinuesTheBody) {
         .Body(from.substr(static_cast<std::size_t>(start)));
   };
   const long long size = kBodySize;
+  const std::string from30 = "bytes=" + std::to_string(kThirty) + "-";
   struct Case {
     const char* what;
     Rule part;
@@ -188,16 +189,19 @@ TEST_F(ResumedDownloadTest, APartIsTakenOnlyWhenItContinuesTheBody) {
                      Rule().Body(changed).Header("ETag", tagWith(16, '7'))}));
     platform::DeleteFile("C:\\pkg.zip");
     EXPECT_EQ(HttpClient::DownloadFile(Url(), "C:\\pkg.zip"), 0);
-    const std::optional<std::string> stored = platform::ReadWholeFile("C:\\pkg.zip");
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_TRUE(*stored == (c.taken ? body : changed)) << stored->size() << " bytes";
+    EXPECT_TRUE(platform::ReadWholeFile("C:\\pkg.zip") == (c.taken ? body : changed));
     EXPECT_EQ(pauses_, (c.taken ? std::vector<int>{1000} : std::vector<int>{1000, 2000}));
-    const auto requests = Services().Requests("/pkg.zip");
-    ASSERT_EQ(requests.size(), c.taken ? 2u : 3u);
-    EXPECT_EQ(requests[1].Header("If-Range").value_or(""), tag);
-    if (!c.taken) {
-      EXPECT_EQ(requests[2].Header("Range").value_or(""), "") << "the new body is fetched whole";
+    // The Range and If-Range of each request: a refused part is followed by the whole new body.
+    std::vector<std::pair<std::string, std::string>> asked;
+    for (const auto& request : Services().Requests("/pkg.zip")) {
+      asked.emplace_back(request.Header("Range").value_or(""),
+                         request.Header("If-Range").value_or(""));
     }
+    std::vector<std::pair<std::string, std::string>> expected = {{"", ""}, {from30, tag}};
+    if (!c.taken) {
+      expected.emplace_back("", "");
+    }
+    EXPECT_EQ(asked, expected);
   }
 }
 
