@@ -19,10 +19,21 @@ MAIN_TITLE = "TessaronTransferSetup"
 PRODUCT = "Tessaron Pellomar Transfer"
 # The checks of a test script that failed, by message (check() adds them).
 FAILURES = []
+# What a failed check records of the screen: (desktop, folder), set by record_failures_of().
+_WITNESS = []
+
+
+def record_failures_of(desktop, folder):
+    """From now on a failed check saves the desktop's window stack, its focused window and a
+    screenshot into folder and names them in its message."""
+    _WITNESS[:] = [(desktop, folder)]
 
 
 def check(condition, message):
     """Prints the outcome of one check; remembers a failed one. Returns the condition."""
+    if not condition and _WITNESS:
+        desktop, folder = _WITNESS[0]
+        message += "\n      " + desktop.witness(folder, f"failure-{len(FAILURES) + 1}")
     print(("ok:   " if condition else "FAIL: ") + message, file=sys.stderr)
     if not condition:
         FAILURES.append(message)
@@ -84,8 +95,8 @@ class Desktop:
             wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.processes.append(wm)
-            wait_for(lambda: self.xdotool("getactivewindow") or self.wm_running(), timeout=5)
-            time.sleep(0.3)
+            if not wait_for(self.wm_running, timeout=20):
+                raise RuntimeError("the window manager did not start")
 
     def wm_running(self):
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
@@ -114,19 +125,56 @@ class Desktop:
         return subprocess.run(["xprop", "-id", window, name], env=self.env, capture_output=True,
                               text=True, timeout=30).stdout
 
-    def click_at(self, x, y):
-        self.xdotool("mousemove", x, y)
-        time.sleep(0.05)
+    def top_window_at(self, x, y):
+        """The id of the topmost shown window that holds the point (None: the desktop)."""
+        for window, _, geometry, state in self.window_stack():
+            if state == "IsViewable" and geometry:
+                wx, wy, ww, wh = geometry
+                if wx <= x < wx + ww and wy <= y < wy + wh:
+                    return str(int(window, 16))
+        return None
+
+    def activate(self, window, timeout=10.0):
+        """Raises and focuses a window; true once the window manager has made it the active
+        window on top of the others."""
+        def active():
+            stack = self.window_stack()
+            if self.xdotool("getactivewindow") == window and stack and \
+                    str(int(stack[0][0], 16)) == window:
+                return True
+            self.xdotool("windowactivate", "--sync", window)
+            return False
+        return wait_for(active, timeout, 0.05) is not None
+
+    def click_at(self, x, y, window=None):
+        """Clicks at a point of the screen. With window, only once the point belongs to that
+        window (raised first when another covers it), so the click cannot land elsewhere; false
+        when it never did."""
+        self.xdotool("mousemove", "--sync", x, y)
+        if window is not None:
+            def ours():
+                if self.top_window_at(x, y) == window:
+                    return True
+                self.activate(window)
+                return False
+            if wait_for(ours, 10, 0.05) is None:
+                return False
         self.xdotool("click", 1)
-        time.sleep(0.15)
+        return True
 
-    def key(self, *keys):
+    def key(self, *keys, window=None):
+        """Presses keys; with window, once that window is active (keys go to the focus)."""
+        if window is not None and not self.activate(window):
+            return False
         self.xdotool("key", "--clearmodifiers", *keys)
-        time.sleep(0.1)
+        return True
 
-    def type(self, text):
+    def type(self, text, window=None):
+        """Types a text; with window, once that window is active."""
+        if window is not None and not self.activate(window):
+            return False
         self.xdotool("type", "--delay", 20, text)
-        time.sleep(0.1)
+        return True
 
     def screenshot(self, path, geometry=None):
         """The screen, or the rectangle (x, y, width, height) of it, as a PNG file."""
@@ -136,6 +184,43 @@ class Desktop:
             subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", path],
                            check=True, timeout=30)
         return path
+
+    def window_stack(self):
+        """The managed windows from top to bottom: (id, title, geometry, map state) each."""
+        out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=self.env,
+                             capture_output=True, text=True, timeout=30).stdout
+        ids = [w.strip() for w in out.split("#", 1)[-1].split(",")] if "#" in out else []
+        stack = []
+        for window in reversed([w for w in ids if w.startswith("0x")]):
+            info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True,
+                                  text=True, timeout=30).stdout
+            state = next((line.split(":", 1)[1].strip() for line in info.splitlines()
+                          if "Map State:" in line), "?")
+            stack.append((window, self.xdotool("getwindowname", window),
+                          self.geometry(str(int(window, 16))), state))
+        return stack
+
+    def witness(self, folder, label):
+        """Saves what the screen shows now (label.png, label.txt with the window stack and the
+        focus) into folder; returns a one-line summary naming the files."""
+        os.makedirs(folder, exist_ok=True)
+        focus = self.xdotool("getwindowfocus")
+        active = self.xdotool("getactivewindow")
+        lines = [f"focused window: {focus} ({self.xdotool('getwindowname', focus) if focus else ''})",
+                 f"active window: {active} ({self.xdotool('getwindowname', active) if active else ''})",
+                 "stack, top first:"]
+        for window, title, geometry, state in self.window_stack():
+            lines.append(f"  {int(window, 16)} {title!r} {geometry} {state}")
+        text = os.path.join(folder, label + ".txt")
+        with open(text, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        shot = os.path.join(folder, label + ".png")
+        try:
+            self.screenshot(shot)
+        except (subprocess.SubprocessError, OSError):
+            shot = "(no screenshot)"
+        top = "; ".join(f"{t!r} {s}" for _, t, _, s in self.window_stack()[:3])
+        return f"focus {lines[0].split(': ', 1)[1]}; top of stack: {top}; saved {text}, {shot}"
 
     def close(self):
         for p in reversed(self.processes):
@@ -259,8 +344,10 @@ class MakerServices:
     def https_url(self, path):
         return f"https://127.0.0.1:{self.https_port}{path}"
 
-    def serve_installation(self, package, version="7.1.0", slow=None, broken=False):
-        """Rules for one installation: the version answer, the package, the two reports."""
+    def serve_installation(self, package, version="7.1.0", slow=None, broken=False,
+                           hold_at=None):
+        """Rules for one installation: the version answer, the package, the two reports. With
+        hold_at, the package stops after that many bytes until release_package()."""
         path = f"/products/tessaron-pellomar-transfer-{version}.zip"
         answer = {"code": 0, "durl": self.https_url(path), "newver": version}
         package_rule = {"body_file": package}
@@ -268,6 +355,9 @@ class MakerServices:
             package_rule["slow"] = slow
         if broken:
             package_rule["drop_after"] = 0
+        self.package_release = os.path.join(self.folder, f"package-{time.monotonic_ns()}")
+        if hold_at is not None:
+            package_rule["hold"] = {"at": [hold_at], "release": self.package_release}
         self.configure({
             "/getversion": {"body": json.dumps(answer, separators=(",", ":"))},
             path: package_rule,
@@ -275,6 +365,10 @@ class MakerServices:
             "/install_start": {"body": "{\"code\":0,\"msg\":\"ok\"}"},
             "/install_end": {"body": "{\"code\":0,\"msg\":\"ok\"}"},
         })
+
+    def release_package(self):
+        """Lets a package held by serve_installation(hold_at=...) go on."""
+        open(self.package_release + "-1", "w").close()
 
     def requests(self, prefix=""):
         if not os.path.exists(self.record):
@@ -309,7 +403,9 @@ class SetupProgram:
         if not isinstance(self.window, str):
             raise RuntimeError("the setup window did not appear (exit "
                                f"{self.process.poll()}): " + open(log_path).read())
-        time.sleep(0.3)
+        # Placed by the window manager, on top and with the keys, before anything is clicked.
+        if not desktop.activate(self.window):
+            check(False, "the setup window becomes the active window")
 
     def geometry(self):
         return self.desktop.geometry(self.window)
@@ -319,9 +415,11 @@ class SetupProgram:
 
     def click(self, layout, control, window=None):
         """Clicks a control of the main window (or of another window) at its middle."""
-        x, y, _, _ = self.desktop.geometry(window or self.window)
+        window = window or self.window
+        x, y, _, _ = self.desktop.geometry(window)
         cx, cy = layout.centre(control)
-        self.desktop.click_at(x + cx, y + cy)
+        if not self.desktop.click_at(x + cx, y + cy, window):
+            check(False, f"a click on {control} reaches its window")
 
     def screen_rect(self, layout, control, window=None):
         x, y, _, _ = self.desktop.geometry(window or self.window)

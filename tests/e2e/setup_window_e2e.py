@@ -13,11 +13,11 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 from setup_window import (FAILURES, PAGE0_AREA, PAGE1, Desktop, Layouts, MakerServices,
                           SetupProgram, check, differing_pixels, enter_own_pid_namespace, pixel,
-                          render, sample_product_script, wait_for, write_package)
+                          record_failures_of, render, sample_product_script, wait_for,
+                          write_package)
 
 SCREEN = (1280, 800)
 PRODUCT_DIR = "drive_c/Program Files (x86)/Tessaron Pellomar Transfer"
@@ -28,10 +28,11 @@ def centred(geometry, width, height):
 
 
 class Context:
-    def __init__(self, args, work):
+    def __init__(self, args, work, failures):
         self.program, self.skin_view, services_script, pki = args[:4]
         self.work = work
         self.desktop = Desktop()
+        record_failures_of(self.desktop, failures)
         self.layouts = Layouts(self.skin_view)
         self.services = MakerServices(services_script, pki, work, int(args[4]), int(args[5]))
         self.runs = 0
@@ -89,19 +90,20 @@ def whole_installation(ctx):
     ran = os.path.join(ctx.work, name, "product-ran")
     package = os.path.join(ctx.work, name, "package.zip")
     write_package(package, sample_product_script(ran), filler_mb=2)
-    ctx.services.serve_installation(package, slow={"chunk": 262144, "delay_ms": 150})
+    # The package stops half-way until the test has seen the installation page.
+    ctx.services.serve_installation(package, hold_at=1 << 20)
     ctx.services.clear_requests()
     setup = ctx.start(name, root)
     try:
         L = ctx.layouts
-        check(centred(setup.geometry(), 658, 357), f"the main window is 658 x 357 and centred "
-              f"({setup.geometry()})")
+        check(wait_for(lambda: centred(setup.geometry(), 658, 357), 10) is not None,
+              f"the main window is 658 x 357 and centred ({setup.geometry()})")
         check("Icon (48 x 48)" in ctx.desktop.xprop(setup.window, "_NET_WM_ICON"),
               "the window's icon is the 48-pixel image of the program's icon")
-        shot = ctx.shot(name, "1-page0")
         x, y, _, _ = setup.geometry()
         bx, by = L.page0.centre("btn_install")
-        check(pixel(shot, x + bx, y + by - 8) != "FFFFFF", "page 0 shows the install button")
+        check(wait_for(lambda: pixel(ctx.shot(name, "1-page0"), x + bx, y + by - 8) != "FFFFFF",
+                       10, 0.2) is not None, "page 0 shows the install button")
 
         setup.click(L.page0, "btn_show_more")
         check(setup.wait_for_height(417, 5), "the custom-install area makes the window 417 high")
@@ -114,18 +116,24 @@ def whole_installation(ctx):
 
         setup.click(L.page0_area, "btn_install")
         check(setup.wait_for_height(412, 5), "the installation page is 412 high")
-        time.sleep(0.8)
-        shot = ctx.shot(name, "3-installing")
         px, py, pw, ph = setup.screen_rect(L.page1, "slr_progress")
-        check(pixel(shot, px + 1, py + 1) != pixel(shot, px + pw - 2, py + 1),
-              f"the bar is part filled ({pixel(shot, px + 1, py + 1)}, "
-              f"{pixel(shot, px + pw - 2, py + 1)})")
+
+        def part_filled():
+            shot = ctx.shot(name, "3-installing")
+            ends = pixel(shot, px + 1, py + 1), pixel(shot, px + pw - 2, py + 1)
+            return ends if ends[0] != ends[1] else None
+
+        ends = wait_for(part_filled, 20, 0.2)
+        check(ends is not None, f"the bar is part filled while the package is held ({ends})")
+        ctx.services.release_package()
         check(setup.wait_for_height(357, 60), "the finish page is 357 high")
-        time.sleep(0.3)
-        shot = ctx.shot(name, "4-finished")
         ex, ey = L.page2.centre("btn_exec")
-        x, y, _, _ = setup.geometry()
-        check(pixel(shot, x + ex, y + ey - 8) != "FFFFFF", "the finish page shows \"Inizia ora\"")
+
+        def shows_exec():
+            x, y, _, _ = setup.geometry()
+            return pixel(ctx.shot(name, "4-finished"), x + ex, y + ey - 8) != "FFFFFF"
+
+        check(wait_for(shows_exec, 10, 0.2) is not None, "the finish page shows \"Inizia ora\"")
 
         setup.click(L.page2, "btn_exec")
         code = setup.wait_exit(30)
@@ -165,35 +173,42 @@ def failed_download(ctx):
         runs = wait_for(lambda: browser_runs(record), timeout=30)
         guide = ctx.services.https_url("/download-guide.html")
         check(runs == [[guide]], f"the browser received exactly the download-guide URL ({runs})")
-        time.sleep(0.3)
-        first = ctx.shot(name, "1-error")
+        # The error text: the same pixels as the skin viewer draws "Errore di download" there.
+        reference = render(ctx.skin_view, os.path.join(ctx.work, name, "reference.png"),
+                           "install.xml", *PAGE1, "--text", "progress_tip=Errore di download")
+        check(comes_to_show(ctx, setup, "1-error", reference, L.page1, "progress_tip"),
+              "progress_tip shows \"Errore di download\"")
+        first = os.path.join(ctx.work, name, "1-error.png")
         tip = setup.screen_rect(L.page1, "progress_tip")
         slides = setup.screen_rect(L.page1, "progress_png")
-        time.sleep(3.5)
-        second = ctx.shot(name, "2-error-later")
-        check(differing_pixels(first, second, slides) > 1000, "the slides go on changing")
-        check(differing_pixels(first, second, tip) == 0, "the error text stays")
+        later = os.path.join(ctx.work, name, "2-error-later.png")
+        check(wait_for(lambda: differing_pixels(first, ctx.shot(name, "2-error-later"), slides)
+                       > 1000, 20, 0.25) is not None, "the slides go on changing")
+        check(differing_pixels(first, later, tip) == 0, "the error text stays")
         check(setup.geometry()[3] == 412, "the window stays on the installation page")
         check(len(browser_runs(record)) == 1, "the browser was started once")
         with open(os.path.join(root, PRODUCT_DIR, ".lifile")) as f:
             check(f.read() == "09", "the folder check left .lifile with 09")
-        # The error text: the same pixels as the skin viewer draws "Errore di download" there.
-        reference = render(ctx.skin_view, os.path.join(ctx.work, name, "reference.png"),
-                           "install.xml", *PAGE1, "--text", "progress_tip=Errore di download")
-        check(shows_as_rendered(setup, first, reference, L.page1, "progress_tip"),
-              "progress_tip shows \"Errore di download\"")
     finally:
         setup.close()
 
 
-def shows_as_rendered(setup, shot, reference, layout, control):
-    """True when the control's pixels in the screenshot are those of the skin viewer's picture."""
+def comes_to_show(ctx, setup, label, reference, layout, control, timeout=10):
+    """True once a screenshot (kept as label.png) shows the control's pixels as the skin
+    viewer's picture does: the program may not have painted the change yet."""
     x, y, _, _ = setup.geometry()
     cx, cy, w, h = layout.rect(control)
-    diff = differing_pixels(shot, reference, (x + cx, y + cy, w, h), (cx, cy))
-    if diff:
-        print(f"      {control}: {diff} pixels differ from {reference}", file=sys.stderr)
-    return diff == 0
+    diffs = []
+
+    def same():
+        shot = ctx.shot(setup.name, label)
+        diffs.append(differing_pixels(shot, reference, (x + cx, y + cy, w, h), (cx, cy)))
+        return diffs[-1] == 0
+
+    if wait_for(same, timeout, 0.2) is None:
+        print(f"      {control}: {diffs[-1]} pixels differ from {reference}", file=sys.stderr)
+        return False
+    return True
 
 
 def open_dialog(ctx, setup, layout, button, title, size, shot):
@@ -202,7 +217,8 @@ def open_dialog(ctx, setup, layout, button, title, size, shot):
     setup.click(layout, button)
     window = wait_for(lambda: ctx.desktop.find(title), timeout=10)
     if check(bool(window), f"{button} opens {title}"):
-        check(centred(ctx.desktop.geometry(window), *size), f"{title} is {size}, centred")
+        check(wait_for(lambda: centred(ctx.desktop.geometry(window), *size), 10) is not None,
+              f"{title} is {size}, centred ({ctx.desktop.geometry(window)})")
         ctx.shot(setup.name, shot)
     return window or ""
 
@@ -210,7 +226,7 @@ def open_dialog(ctx, setup, layout, button, title, size, shot):
 def hides_dialog(ctx, setup, layout, control, window, title):
     """Clicks a control of a dialog; true when the dialog is hidden afterwards."""
     setup.click(layout, control, window=window)
-    return wait_for(lambda: not ctx.desktop.find(title), 5) is not None
+    return wait_for(lambda: not ctx.desktop.find(title), 10) is not None
 
 
 def missing_folder(ctx):
@@ -220,8 +236,8 @@ def missing_folder(ctx):
         setup.click(L.page0, "btn_show_more")
         setup.wait_for_height(417, 5)
         setup.click(L.page0_area, "edit_dir")
-        ctx.desktop.key("ctrl+a")
-        ctx.desktop.type("C:\\Manca")
+        ctx.desktop.key("ctrl+a", window=setup.window)
+        ctx.desktop.type("C:\\Manca", window=setup.window)
         notice = open_dialog(ctx, setup, L.page0_area, "btn_install", "PathMessageBox", (430, 200),
                              "1-notice")
         if notice:
@@ -284,14 +300,28 @@ def folder_browser(ctx):
     desktop = ctx.desktop
 
     def field_shows(label, text):
-        shot = ctx.shot(name, label)
         reference = render(ctx.skin_view, os.path.join(ctx.work, name, label + "-reference.png"),
                            "install.xml", *PAGE0_AREA, "--text", f"edit_dir={text}")
-        return shows_as_rendered(setup, shot, reference, L.page0_area, "edit_dir")
+        return comes_to_show(ctx, setup, label, reference, L.page0_area, "edit_dir")
 
     def open_browser():
+        """Clicks "Sfoglia..."; the browser's window id once it is shown and has the focus
+        (keys go to it from then on), else ""."""
         setup.click(L.page0_area, "btn_select_dir")
-        return wait_for(lambda: desktop.find(title), timeout=10)
+        browser = wait_for(lambda: desktop.find(title), timeout=10) or ""
+        return browser if browser and desktop.activate(browser) else ""
+
+    def pick(path):
+        """Types a folder into the open browser's location field and accepts it. The folder
+        is empty, so the field's completion has nothing to add to what was typed."""
+        browser = open_browser()  # brings the open one forward
+        if not check(bool(browser), "the folder browser opens and takes the keys"):
+            return
+        desktop.key("ctrl+l", window=browser)
+        desktop.type(path, window=browser)
+        desktop.key("Return", window=browser)
+        check(wait_for(lambda: not desktop.find(title), 10) is not None,
+              f"the browser closes on {path}")
 
     try:
         setup.click(L.page0, "btn_show_more")
@@ -299,40 +329,33 @@ def folder_browser(ctx):
         browser = open_browser()
         if not check(bool(browser), "the folder browser opens"):
             return
-        time.sleep(0.5)
         ctx.shot(name, "1-browser")
-        desktop.key("Return")  # accepts the folder it starts on
-        check(wait_for(lambda: not desktop.find(title), 5) is not None, "the browser closes")
+        desktop.key("Return", window=browser)  # accepts the folder it starts on
+        check(wait_for(lambda: not desktop.find(title), 10) is not None, "the browser closes")
         check(field_shows("2-drive-c", "C:\\"), "it started on drive C:, picked as C:\\")
 
         browser = open_browser()
-        desktop.xdotool("windowactivate", "--sync", setup.window)
+        check(bool(browser), "the folder browser opens again")
+        # The click waits until the main window is the one under the pointer.
         setup.click(L.page0_area, "btn_hide_more")
         check(setup.wait_for_height(357, 5), "the main window works while the browser is open")
         setup.click(L.page0, "btn_show_more")
         setup.wait_for_height(417, 5)
 
-        for path, label, shows in ((ctx.work + "/", "3-outside", "C:\\"),
+        outside = os.path.join(ctx.work, name, "outside")
+        os.makedirs(outside)
+        for path, label, shows in ((outside + "/", "3-outside", "C:\\"),
                                    (os.path.join(root, "drive_d", "Apps") + "/", "4-drive-d",
                                     "D:\\Apps")):
-            browser = open_browser()  # brings the open one forward
-            desktop.xdotool("windowactivate", "--sync", browser)
-            desktop.key("ctrl+l")
-            desktop.type(path)
-            time.sleep(0.3)
-            desktop.key("Return")
-            wait_for(lambda: not desktop.find(title), 5)
+            pick(path)
             check(field_shows(label, shows), f"picking {path} shows {shows}")
 
         setup.click(L.page0_area, "btn_install")
-        check(setup.wait_for_height(357, 60) and setup.wait_for_height(357, 1),
-              "the installation into D:\\Apps finishes")
-        time.sleep(0.5)
+        check(setup.wait_for_height(357, 60), "the installation into D:\\Apps finishes")
         product = os.path.join(root, "drive_d", "Apps", "Tessaron Pellomar Transfer")
         check(os.path.exists(os.path.join(product, "Tessaron Pellomar Transfer.exe")),
               "the product is installed on D:")
-        desktop.xdotool("windowactivate", "--sync", setup.window)
-        desktop.key("alt+F4")
+        desktop.key("alt+F4", window=setup.window)
         code = setup.wait_exit(30)
         check(code == 0, f"a system close on the finish page ends with 0 (got {code})")
         check(not os.path.exists(ran), "without starting the product")
@@ -355,9 +378,12 @@ def main(argv):
               "would end processes it did not start", file=sys.stderr)
         return 77
     work = tempfile.mkdtemp(prefix="setup-window-e2e-")
+    if keep:
+        shutil.rmtree(keep, ignore_errors=True)
     ctx = None
     try:
-        ctx = Context(args, work)
+        # What the screen showed at a failed check is saved where it outlives the run.
+        ctx = Context(args, work, os.path.join(keep or work, "failures"))
         for scenario in (whole_installation, failed_download, missing_folder, licence_window,
                          exit_confirmation, folder_browser):
             print(f"== {scenario.__doc__ or scenario.__name__}", file=sys.stderr)
@@ -366,10 +392,11 @@ def main(argv):
         if ctx:
             ctx.close()
         if keep:
-            shutil.rmtree(keep, ignore_errors=True)
-            shutil.copytree(work, keep, ignore=shutil.ignore_patterns("root", "*.zip"))
+            shutil.copytree(work, keep, ignore=shutil.ignore_patterns("root", "*.zip"),
+                            dirs_exist_ok=True)
         shutil.rmtree(work, ignore_errors=True)
-    print(f"{len(FAILURES)} failure(s)", file=sys.stderr)
+    print(f"{len(FAILURES)} failure(s)" + (f"; screenshots and logs in {keep}" if keep else ""),
+          file=sys.stderr)
     return 1 if FAILURES else 0
 
 

@@ -16,6 +16,7 @@
 #include "platform/sha256.h"
 #include "product/product_values.h"
 #include "tests/install/zip_builder.h"
+#include "tests/support/announced_digest_cases.h"
 #include "tests/support/end_report.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/install_checks.h"
@@ -309,46 +310,44 @@ TEST_F(InstallRunTest, PackagesThatFailLeaveThePreviousInstallationAsItWas) {
   EXPECT_EQ(MachineRegistryText(kProductKeyPath, "Version"), "<no key>");
 }
 
+// The announced digest: every digit counts, letter case does not, and a field that is not 64
+// hexadecimal digits is ignored. A refused package takes the built-in URL.
 TEST_F(InstallRunTest, DigestOfTheAnsweredPackage) {
   const std::string package = Package();
   const std::string fallback = test_zip::BuildZip({
       {"Tessaron Pellomar Transfer.exe", "#!/bin/sh\necho fallback\n"},
   });
   const std::string digest = Sha256Of(package);
-  std::string upper = digest;
-  for (char& c : upper) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::vector<AnnouncedDigestCase> cases = {
+      {"digest does not match: the fallback is downloaded",
+       Sha256Of(fallback),
+       true,
+       {"digest mismatch"}},
+      {"malformed digest is ignored", digest.substr(1), false, {"not 64 hexadecimal digits"}},
+  };
+  for (AnnouncedDigestCase& edge : AnnouncedDigestCases(digest)) {
+    cases.push_back(std::move(edge));
   }
-  struct Case {
-    const char* what;
-    std::string sha256;
-    bool fallbackUsed;
-    const char* logged;
-  };
-  const Case cases[] = {
-      {"digest matches", digest, false, "SHA-256 matches the version answer"},
-      {"digest in capitals matches", upper, false, "SHA-256 matches the version answer"},
-      {"digest does not match: the fallback is downloaded", Sha256Of(fallback), true,
-       "digest mismatch"},
-      {"malformed digest is ignored", digest.substr(1), false, "not 64 hexadecimal digits"},
-  };
-  for (const Case& c : cases) {
+  for (const AnnouncedDigestCase& c : cases) {
     SCOPED_TRACE(c.what);
     stages_.clear();
     Services().ClearRequests();
     ASSERT_TRUE(Services().Configure(
-        "/getversion", Rule().Body(R"({"code":0,"durl":")" + DownloadUrl("/p/pkg.zip") +
-                                   R"(","newver":"7.7","sha256":")" + c.sha256 + R"("})")));
+        "/getversion",
+        Rule().Body(DigestVersionAnswer(DownloadUrl("/p/pkg.zip"), "7.7", c.sha256))));
     ASSERT_TRUE(Services().Configure("/p/pkg.zip", Rule().Body(package)));
     ServeFallback(Rule().Body(fallback));
     EXPECT_TRUE(Run());
     EXPECT_EQ(stages_, (std::vector<int>{1, 2, 3, 4, 5, 10}));
+    EXPECT_TRUE(EndReportIs(0, "success")) << EndReport();
     EXPECT_EQ(Services().Requests("/p/pkg.zip").size(), 1u);
     EXPECT_EQ(Services().Requests(kPackageUrlPath).size(), c.fallbackUsed ? 1u : 0u);
     std::ifstream exe(OnDriveC("Apps/Tessaron Pellomar Transfer/Tessaron Pellomar Transfer.exe"));
     const std::string text((std::istreambuf_iterator<char>(exe)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("fallback") != std::string::npos, c.fallbackUsed) << text;
-    EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
+    for (const std::string& line : c.logged) {
+      EXPECT_NE(LogText().find(line), std::string::npos) << line << "\n" << LogText();
+    }
   }
 }
 

@@ -38,6 +38,15 @@ TEST_F(PackageCheckTest, OnlyAnArchiveWithTheExecutableAtItsTopPasses) {
   const std::string valid = test_zip::BuildZip({File(kExe), File("lib/core.dll")});
   Entry encrypted = File(kExe);
   encrypted.flags = 1;
+  // Names one character off the executable's.
+  const std::string name = kExe;
+  const std::size_t last = name.size() - 1;
+  const std::string shorter = name.substr(0, last);
+  const auto changed = [&name](std::size_t at) {
+    std::string other = name;
+    other[at] = other[at] == 'x' ? 'y' : 'x';
+    return other;
+  };
   struct Case {
     const char* what;
     std::string bytes;
@@ -60,6 +69,12 @@ TEST_F(PackageCheckTest, OnlyAnArchiveWithTheExecutableAtItsTopPasses) {
       {"the executable encrypted", test_zip::BuildZip({encrypted}), false},
       {"the executable in another letter case",
        test_zip::BuildZip({File("tessaron pellomar transfer.exe")}), false},
+      {"a name one character longer", test_zip::BuildZip({File(std::string(kExe) + "x")}), false},
+      {"a name one character shorter", test_zip::BuildZip({File(shorter)}), false},
+      {"a name whose last character differs", test_zip::BuildZip({File(changed(last))}), false},
+      {"a name whose middle character differs", test_zip::BuildZip({File(changed(last / 2))}),
+       false},
+      {"a name whose first character differs", test_zip::BuildZip({File(changed(0))}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -46,6 +46,17 @@ TEST_F(DownloadTest, BodyArrivesWithProgressOnlyWhenTheLengthIsKnown) {
     Listener listener;
     bool withLength;
   };
+  // With a length the body stops at each fifth until the client has reported a new percentage,
+  // so the client sees it arrive in parts however fast or busy the machine is.
+  std::string release;
+  std::set<int> seen;
+  Install::Instance().progressCallback = [&](int value, const std::string&) {
+    progress_.push_back(value);
+    if (seen.insert(value).second) {
+      Services().Release(release, static_cast<int>(seen.size()));
+    }
+  };
+  int row = 0;
   for (const Case& c : {Case{Listener::kHttp, true}, Case{Listener::kHttps, true},
                         Case{Listener::kHttp, false}, Case{Listener::kHttps, false}}) {
     SCOPED_TRACE(testing::Message()
@@ -54,9 +65,13 @@ TEST_F(DownloadTest, BodyArrivesWithProgressOnlyWhenTheLengthIsKnown) {
       continue;  // Wine's Schannel takes a TLS body that ends with the connection as cut off
     }
     progress_.clear();
-    Rule rule = Rule().Body(body).Slow(20000, 5);
-    if (!c.withLength) {
-      rule.NoContentLength();
+    seen.clear();
+    release = "progress-" + std::to_string(++row);
+    Rule rule = Rule().Body(body);
+    if (c.withLength) {
+      rule.Hold({60000, 120000, 180000, 240000}, release);
+    } else {
+      rule.NoContentLength().Slow(20000, 5);
     }
     ASSERT_TRUE(Services().Configure("/pkg.zip", rule));
     EXPECT_EQ(HttpClient::DownloadFile(Services().Url(c.listener, "/pkg.zip"), kTarget), 0);

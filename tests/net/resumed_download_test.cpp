@@ -138,6 +138,73 @@ TEST_F(ResumedDownloadTest, BreaksAreBridgedByGuardedRanges) {
   }
 }
 
+// A part continues the body only when it carries the tag that began it, character for character
+// (letter case included; a weak tag is another tag), and starts at the bytes held of a body of the
+// same size. Here the body may have changed on a server that ignores If-Range and sends the new
+// body's part: that part is refused and the new body fetched whole.
+TEST_F(ResumedDownloadTest, APartIsTakenOnlyWhenItContinuesTheBody) {
+  const std::string body = Body();
+  std::string changed = body;
+  std::reverse(changed.begin(), changed.end());
+  const std::string tag = "\"5d41402abc4b2a76\"";
+  const auto tagWith = [&tag](std::size_t at, char c) {
+    std::string other = tag;
+    other[at] = c;
+    return other;
+  };
+  // The part of `from` that begins at `start`, in a 206 answer.
+  const auto part = [](const std::string& from, const std::string& etag, long long start,
+                       long long total) {
+    return Rule()
+        .Status(206)
+        .Header("ETag", etag)
+        .Header("Content-Range", "bytes " + std::to_string(start) + "-" +
+                                     std::to_string(total - 1) + "/" + std::to_string(total))
+        .Body(from.substr(static_cast<std::size_t>(start)));
+  };
+  const long long size = kBodySize;
+  const std::string from30 = "bytes=" + std::to_string(kThirty) + "-";
+  struct Case {
+    const char* what;
+    Rule part;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the same tag: the body did not change", part(body, tag, kThirty, size), true},
+      {"the tag's last character differs", part(changed, tagWith(16, '7'), kThirty, size), false},
+      {"a middle character differs", part(changed, tagWith(8, 'b'), kThirty, size), false},
+      {"the first character differs", part(changed, tagWith(1, '6'), kThirty, size), false},
+      {"the tag in capitals", part(changed, "\"5D41402ABC4B2A76\"", kThirty, size), false},
+      {"the tag with one more character", part(changed, "\"5d41402abc4b2a760\"", kThirty, size),
+       false},
+      {"the same tag, weak", part(changed, "W/" + tag, kThirty, size), false},
+      {"the part starts a byte later", part(changed, tag, kThirty + 1, size), false},
+      {"the whole is a byte longer", part(changed, tag, kThirty, size + 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    ASSERT_TRUE(Services().Configure(
+        "/pkg.zip", {Rule().Body(body).DropAfter(kThirty).Header("ETag", tag), c.part,
+                     Rule().Body(changed).Header("ETag", tagWith(16, '7'))}));
+    platform::DeleteFile("C:\\pkg.zip");
+    EXPECT_EQ(HttpClient::DownloadFile(Url(), "C:\\pkg.zip"), 0);
+    EXPECT_TRUE(platform::ReadWholeFile("C:\\pkg.zip") == (c.taken ? body : changed));
+    EXPECT_EQ(pauses_, (c.taken ? std::vector<int>{1000} : std::vector<int>{1000, 2000}));
+    // The Range and If-Range of each request: a refused part is followed by the whole new body.
+    std::vector<std::pair<std::string, std::string>> asked;
+    for (const auto& request : Services().Requests("/pkg.zip")) {
+      asked.emplace_back(request.Header("Range").value_or(""),
+                         request.Header("If-Range").value_or(""));
+    }
+    std::vector<std::pair<std::string, std::string>> expected = {{"", ""}, {from30, tag}};
+    if (!c.taken) {
+      expected.emplace_back("", "");
+    }
+    EXPECT_EQ(asked, expected);
+  }
+}
+
 TEST_F(ResumedDownloadTest, PackageDigestIsCheckedAcrossBreaks) {
   const std::string body = Body();
   const std::string good = Sha256Of(body);

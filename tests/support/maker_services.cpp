@@ -118,7 +118,23 @@ bool MakerServices::ConfigureJson(const std::string& path, const std::string& ru
 
 bool MakerServices::ClearRules() {
   rules_.clear();
+  // The services' files outlive one test under Wine, where all tests share one instance.
+  for (const std::string& file : releases_) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+  }
+  releases_.clear();
   return WriteConfig();
+}
+
+bool MakerServices::Release(const std::string& release, int number) {
+  // The services wait for this file to exist; an empty file is made in one step.
+  std::string file = ServicesFile(release + "-" + std::to_string(number));
+  if (!WriteFile(file, "")) {
+    return false;
+  }
+  releases_.push_back(std::move(file));
+  return true;
 }
 
 std::vector<RecordedRequest> MakerServices::Requests() const {

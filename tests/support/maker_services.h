@@ -68,8 +68,11 @@ class MakerServices {
   // The same with a rule object or list in the services' config JSON (see their README). False
   // when the text is not JSON. Rules that the services reject make them answer 500 with the reason.
   bool ConfigureJson(const std::string& path, const std::string& rules_json);
-  // Forgets every rule: all paths answer 404.
+  // Forgets every rule: all paths answer 404. Releases made so far are forgotten too.
   bool ClearRules();
+  // Lets an answer held by Rule::Hold(..., release) go on past its number-th hold (from 1); works
+  // before the answer reaches the hold too. False when it cannot be signalled.
+  bool Release(const std::string& release, int number);
 
   // Every request received so far, oldest first. A request is recorded before it is answered, so
   // a client that has its answer (or an error after the request was sent) finds it here.
@@ -98,6 +101,7 @@ class MakerServices {
   std::string pki_folder_;
   std::string files_;                         // the folder of the services' own files
   std::map<std::string, std::string> rules_;  // path -> rule JSON
+  std::vector<std::string> releases_;         // the release files made, removed with the rules
   int http_port_ = 0;
   int https_port_ = 0;
   int pid_ = -1;  // the services' process id on Linux; -1 where they are attached to

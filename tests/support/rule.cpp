@@ -114,6 +114,15 @@ Rule& Rule::Slow(int chunk, int delay_ms) {
   return *this;
 }
 
+Rule& Rule::Hold(const std::vector<long long>& at, std::string release) {
+  std::string offsets;
+  for (long long offset : at) {
+    offsets += (offsets.empty() ? "" : ", ") + std::to_string(offset);
+  }
+  Set("hold", "{\"at\": [" + offsets + "], \"release\": " + JsonQuote(release) + "}");
+  return *this;
+}
+
 Rule& Rule::Close() {
   Set("close", "true");
   return *this;

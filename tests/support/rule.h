@@ -29,6 +29,10 @@ class Rule {
   Rule& DropAfter(long long bytes);
   // Sends the body in pieces of chunk bytes with delay_ms between them.
   Rule& Slow(int chunk, int delay_ms);
+  // Before the body byte at each offset (ascending) the answer waits until that hold is released
+  // (MakerServices::Release(release, i) for the i-th hold, counted from 1): a test sees the
+  // client mid-body as long as it needs, however fast the machine is.
+  Rule& Hold(const std::vector<long long>& at, std::string release);
   // Closes the connection after this answer (Connection: close).
   Rule& Close();
   // Waits this long before answering.

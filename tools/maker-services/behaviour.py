@@ -6,7 +6,8 @@ import sys
 import threading
 
 KNOWN_KEYS = {"status", "body", "body_b64", "body_file", "headers", "no_content_length",
-              "redirect", "stall", "drop_after", "slow", "close", "wait_ms", "ranges", "validator"}
+              "redirect", "stall", "drop_after", "slow", "hold", "close", "wait_ms", "ranges",
+              "validator"}
 
 VALIDATORS = {"etag", "last_modified", "both", "none", "changing"}
 
@@ -44,6 +45,14 @@ def _check_rule(rule, where):
                 or slow.get("chunk", 1024) <= 0 \
                 or not isinstance(slow.get("delay_ms", 50), (int, float)):
             raise ConfigError("%s: slow must be {\"chunk\": N, \"delay_ms\": M}" % where)
+    hold = rule.get("hold")
+    if hold is not None:
+        at = hold.get("at") if isinstance(hold, dict) else None
+        if not isinstance(at, list) or not at or \
+                not all(isinstance(n, int) and n >= 0 for n in at) or at != sorted(at) or \
+                not isinstance(hold.get("release"), str) or not hold["release"]:
+            raise ConfigError("%s: hold must be {\"at\": [N, ...] (ascending), \"release\": "
+                              "\"NAME\"}" % where)
     if not isinstance(rule.get("ranges", True), bool):
         raise ConfigError("%s: ranges must be true or false" % where)
     if rule.get("validator", "etag") not in VALIDATORS:

@@ -128,24 +128,48 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 yield view[i:min(i + chunk, end)]
         return len(data), pieces, None, data
 
+    def _hold(self, release, number):
+        """Waits until the number-th hold of a rule is released: until the file named release,
+        followed by "-" and the number, exists (a relative name is taken in the folder of the
+        config file). Returns False when the server is stopping."""
+        path = os.path.join(self.server.files_folder, "%s-%d" % (release, number))
+        while not os.path.exists(path):
+            if not self._wait(0.01):
+                return False
+        return True
+
     def _send_body(self, rule, pieces, path, start, end):
         limit = rule.get("drop_after")
         slow = rule.get("slow")
-        if path and limit is None and slow is None and not isinstance(self.connection, ssl.SSLSocket):
+        hold = rule.get("hold")
+        if path and limit is None and slow is None and hold is None and \
+                not isinstance(self.connection, ssl.SSLSocket):
             with open(path, "rb") as f:
                 self.connection.sendfile(f, start, end - start)
             return
         chunk = slow.get("chunk", 1024) if slow else BIG_CHUNK
         delay = slow.get("delay_ms", 50) / 1000.0 if slow else 0
+        holds = list(hold["at"]) if hold else []
+        released = 0
         sent = 0
         for piece in pieces(chunk, start, end):
-            if limit is not None:
-                piece = piece[:max(0, limit - sent)]
-            if piece:
-                self.wfile.write(piece)
-                sent += len(piece)
-            if limit is not None and sent >= limit:
-                return
+            piece = memoryview(piece)
+            while len(piece):
+                # Every byte before a hold's offset is out before it waits.
+                while holds and holds[0] <= sent:
+                    holds.pop(0)
+                    released += 1
+                    if not self._hold(hold["release"], released):
+                        return
+                part = piece[:holds[0] - sent] if holds else piece
+                if limit is not None:
+                    part = part[:max(0, limit - sent)]
+                if len(part):
+                    self.wfile.write(part)
+                    sent += len(part)
+                if limit is not None and sent >= limit:
+                    return
+                piece = piece[len(part):]
             if delay and not self._wait(delay):
                 return
 

@@ -48,6 +48,7 @@ class Listener(http.server.ThreadingHTTPServer):
         self.ports = shared["ports"]
         self.stop_event = shared["stop"]
         self.verbose = shared["verbose"]
+        self.files_folder = shared["files_folder"]
         super().__init__((LOOPBACK, port), Handler)
 
     def server_bind(self):
@@ -150,7 +151,9 @@ def main(argv):
             return 2
 
     shared = {"behaviour": Behaviour(args.config), "record": RequestRecord(args.record),
-              "ports": {}, "stop": stop, "verbose": args.verbose}
+              "ports": {}, "stop": stop, "verbose": args.verbose,
+              "files_folder": os.path.dirname(os.path.abspath(args.config)) if args.config
+              else os.getcwd()}
     servers = []
     try:
         for name, stem in LISTENERS.items():

@@ -17,12 +17,11 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from setup_window import (FAILURES, MAIN_TITLE, PRODUCT, Desktop, Layouts,  # noqa: E402
-                          MakerServices, check, differing_pixels, pixel, stop, wait_for,
-                          write_package)
+                          MakerServices, check, differing_pixels, pixel, record_failures_of,
+                          stop, wait_for, write_package)
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "skin", "golden")
 # Under Wine the glyphs come from DirectWrite and differ from the Linux pictures in their edges
@@ -80,6 +79,7 @@ class Context:
         self.work = args[6]
         os.makedirs(self.work, exist_ok=True)
         self.desktop = Desktop(own_display=False)
+        record_failures_of(self.desktop, os.path.join(self.work, "failures"))
         self.wine = Wine(self.desktop)
         self.layouts = Layouts(self.skin_view)
         pki = os.path.join(self.work, "pki")
@@ -100,7 +100,10 @@ class Context:
             stop(process)
             raise RuntimeError(f"the setup window did not appear (exit {process.poll()}): " +
                                open(log_path).read())
-        time.sleep(0.5)  # the first paint
+        # Placed, on top and with the keys before anything is clicked; the pictures of it are
+        # taken until they show what is expected, so the first paint needs no wait here.
+        if not self.desktop.activate(window):
+            check(False, "the setup window becomes the active window")
         return process, window
 
     def geometry(self, window):
@@ -109,7 +112,8 @@ class Context:
     def click(self, window, layout, control):
         x, y, _, _ = self.geometry(window)
         cx, cy = layout.centre(control)
-        self.desktop.click_at(x + cx, y + cy)
+        if not self.desktop.click_at(x + cx, y + cy, window):
+            check(False, f"a click on {control} reaches its window")
 
     def wait_for_height(self, window, height, timeout):
         return wait_for(lambda: self.geometry(window)[3] == height, timeout=timeout)
@@ -153,7 +157,8 @@ def whole_installation(ctx):
     os.makedirs(os.path.dirname(package), exist_ok=True)
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read(), filler_mb=2)
-    ctx.services.serve_installation(package, slow={"chunk": 262144, "delay_ms": 300})
+    # The package stops half-way until the test has seen the installation page.
+    ctx.services.serve_installation(package, hold_at=1 << 20)
     ctx.services.clear_requests()
     shutil.rmtree(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1]), ignore_errors=True)
     process, window = ctx.start("install", {"TESSARON_TEST_RECORD": windows_path(record)})
@@ -174,6 +179,7 @@ def whole_installation(ctx):
 
         check(wait_for(part_filled, timeout=30, step=0.2), "the bar shows the download's progress")
         ctx.shot_like_golden("installing", window, "main_412_page1_installing.png")
+        ctx.services.release_package()
         check(ctx.wait_for_height(window, 357, 90), "the finish page is 357 high")
         ctx.shot_like_golden("finished", window, "main_357_page2_finished.png")
         ctx.click(window, L.page2, "btn_exec")
@@ -213,6 +219,7 @@ def failed_download(ctx):
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read())
     ctx.services.serve_installation(package, broken=True)
+    ctx.services.clear_requests()
     process, window = ctx.start("failed", {"TESSARON_TEST_RECORD": windows_path(record)})
     L = ctx.layouts
     try:
@@ -222,7 +229,9 @@ def failed_download(ctx):
         guide = ctx.services.https_url("/download-guide.html")
         check([run[1:] for run in runs] == [[guide]],
               f"the browser received exactly the download-guide URL ({runs})")
-        time.sleep(1.0)
+        # Every notification that could start the browser was sent before the end report.
+        check(wait_for(lambda: ctx.services.requests("/install_end"), 60) is not None,
+              "the failure is reported")
         check(len(runs_in(record)) == 1, "the browser was started once")
         check(ctx.geometry(window)[3] == 412 and process.poll() is None,
               "the window stays on the installation page")

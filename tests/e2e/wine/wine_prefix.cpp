@@ -95,7 +95,10 @@ int WineChildren::Start(const std::string& program, const std::string& folder,
   for (char& c : windowsPath) {
     c = c == '/' ? '\\' : c;
   }
-  std::vector<std::string> args = {kWine, windowsPath, "600"};
+  // The program makes this file once it runs as a Windows process.
+  const std::string ready = copy + ".running";
+  std::filesystem::remove(ready, error);
+  std::vector<std::string> args = {kWine, windowsPath, "600", windowsPath + ".running"};
   std::vector<char*> argv;
   for (auto& arg : args) {
     argv.push_back(arg.data());
@@ -106,14 +109,17 @@ int WineChildren::Start(const std::string& program, const std::string& folder,
     return -1;
   }
   children_.push_back(pid);
-  // The Windows program runs once Wine has given the process its Windows command line.
-  for (int i = 0; i < 600; ++i) {
-    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-    if (text.rfind(windowsPath, 0) == 0) {
-      break;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(ready, error)) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      std::erase(children_, pid);
+      return -1;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (std::chrono::steady_clock::now() > deadline) {
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return pid;
 }

@@ -44,8 +44,9 @@ class WineChildren {
   ~WineChildren();
 
   // Copies `program` (a Linux path) to `folder`/`fileName` below drive C: and starts the copy
-  // under Wine; the Linux process id, -1 when it could not be started. Returns once the Windows
-  // process runs.
+  // under Wine; the Linux process id, -1 when it could not be started or did not come to run.
+  // `program` is the test sleeper, which marks when it runs: once Start returns, the Windows
+  // process list shows the copy.
   int Start(const std::string& program, const std::string& folder, const std::string& fileName);
   // True when the child is still running after `waitMs`; its exit status goes to `status`.
   bool StillRunning(int pid, int waitMs, int& status);

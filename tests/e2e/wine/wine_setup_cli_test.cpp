@@ -17,6 +17,7 @@
 #include "tests/e2e/cli_scenario.h"
 #include "tests/e2e/wine/wine_prefix.h"
 #include "tests/install/zip_builder.h"
+#include "tests/support/announced_digest_cases.h"
 #include "tests/support/end_report.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/install_checks.h"
@@ -419,6 +420,35 @@ TEST_F(WineSetupCliTest, DigestMismatchTakesTheFallbackAndADropIsResumed) {
     EXPECT_EQ(services_.Requests(kPackageUrlPath).size(),
               std::string(c.installed) == "fallback" ? 1u : 0u);
     EXPECT_NE(LogOf(run).find(c.logged), std::string::npos) << LogOf(run);
+    EXPECT_TRUE(NoPackageLeft());
+  }
+}
+
+// The announced digest at its edges, through the Windows build's hashing: one digit off anywhere
+// refuses the answered package and the built-in URL's is installed; letter case does not count; a
+// field that is not 64 hexadecimal digits is ignored and the answered package installed.
+TEST_F(WineSetupCliTest, AnnouncedDigestAtItsEdges) {
+  const std::string answered = Package("answered");
+  ASSERT_TRUE(services_.Configure("/products/new.zip", Rule().Body(answered)));
+  ASSERT_TRUE(services_.Configure(kPackageUrlPath, Rule().Body(Package("fallback"))));
+  for (const AnnouncedDigestCase& c : AnnouncedDigestCases(Sha256Of(answered))) {
+    SCOPED_TRACE(c.what);
+    services_.ClearRequests();
+    ASSERT_TRUE(services_.Configure(
+        "/getversion",
+        Rule().Body(DigestVersionAnswer(Download("/products/new.zip"), "8.2", c.sha256))));
+    const CliResult run = Install();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, 3, 4, 5, 10})) << run.output;
+    EXPECT_TRUE(EndReportIs(0, "success")) << EndReport();
+    EXPECT_EQ(ReadText(Product("lib/plugins/codec.dll")),
+              c.fallbackUsed ? "codec fallback" : "codec answered");
+    EXPECT_EQ(services_.Requests("/products/new.zip").size(), 1u);
+    EXPECT_EQ(services_.Requests(kPackageUrlPath).size(), c.fallbackUsed ? 1u : 0u);
+    const std::string log = LogOf(run);
+    for (const std::string& line : c.logged) {
+      EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
     EXPECT_TRUE(NoPackageLeft());
   }
 }

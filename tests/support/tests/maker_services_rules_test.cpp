@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/maker_services.h"
@@ -122,6 +123,50 @@ TEST_F(MakerServicesRuleTest, StalledAnswerEndsInTheClientsTimeout) {
   EXPECT_EQ(r.status, 0);
   // Recorded although never answered.
   EXPECT_EQ(services_.Requests("/stall").size(), 1u);
+}
+
+TEST_F(MakerServicesRuleTest, HeldBodyStopsAtTheFirstUnreleasedHold) {
+  // The client gives up after two seconds; what it has by then is where the body stopped.
+  struct Case {
+    const char* what;
+    int released;  // holds released before the request
+    const char* received;
+    CURLcode code;
+  };
+  const Case cases[] = {
+      {"nothing released", 0, "0123", CURLE_OPERATION_TIMEDOUT},
+      {"the first released", 1, "0123456", CURLE_OPERATION_TIMEDOUT},
+      {"both released", 2, kTen, CURLE_OK},
+  };
+  FetchOptions options;
+  options.timeout_ms = 2000;
+  options.ca_file = services_.CaBundlePath();
+  int row = 0;
+  for (const Case& c : cases) {
+    for (Listener listener : {Listener::kHttp, Listener::kHttps}) {
+      SCOPED_TRACE(testing::Message() << c.what << (listener == Listener::kHttps ? " (tls)" : ""));
+      const std::string release = "row-" + std::to_string(++row);
+      ASSERT_TRUE(services_.Configure("/held", Rule().Body(kTen).Hold({4, 7}, release)));
+      for (int i = 1; i <= c.released; ++i) {
+        ASSERT_TRUE(services_.Release(release, i));
+      }
+      FetchResult r = Fetch(services_.Url(listener, "/held"), options);
+      EXPECT_EQ(r.code, c.code) << curl_easy_strerror(r.code);
+      EXPECT_EQ(r.body, c.received);
+    }
+  }
+}
+
+TEST_F(MakerServicesRuleTest, ReleasedHoldLetsAWaitingAnswerGoOn) {
+  ASSERT_TRUE(services_.Configure("/held", Rule().Body(kTen).Hold({0}, "late")));
+  std::thread release([&] {
+    services_.WaitForRequests("/held", 1);
+    services_.Release("late", 1);
+  });
+  FetchResult r = Fetch(services_.Url(Listener::kHttp, "/held"));
+  release.join();
+  EXPECT_EQ(r.code, CURLE_OK) << curl_easy_strerror(r.code);
+  EXPECT_EQ(r.body, kTen);
 }
 
 TEST_F(MakerServicesRuleTest, RedirectIsFollowedWithinAndAcrossListeners) {

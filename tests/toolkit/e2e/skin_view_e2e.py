@@ -106,10 +106,18 @@ def main(argv):
         check((w, h) == (300, 200), f"the window has the layout's size (got {w}x{h})")
 
         shot = os.path.join(work, "shot.png")
-        subprocess.run(["import", "-window", "root", shot], env=env, check=True, timeout=30)
-        # btn_close (265,5)-(295,35) shows its normal picture (red); the title strip is blue.
-        check(pixel(shot, x + 280, y + 20) == "FF0000", "the button's normal picture is drawn")
-        check(pixel(shot, x + 150, y + 20) == "2C8FFF", "the title strip's colour is drawn")
+        colours = []
+
+        def painted():
+            # btn_close (265,5)-(295,35) shows its normal picture (red); the title strip is blue.
+            subprocess.run(["import", "-window", "root", shot], env=env, check=True, timeout=30)
+            colours[:] = [pixel(shot, x + 280, y + 20), pixel(shot, x + 150, y + 20)]
+            return colours == ["FF0000", "2C8FFF"]
+
+        # The first paint may come after the window is placed.
+        wait_for(painted, timeout=10)
+        check(colours[0] == "FF0000", f"the button's normal picture is drawn ({colours[0]})")
+        check(colours[1] == "2C8FFF", f"the title strip's colour is drawn ({colours[1]})")
 
         xdotool(env, "mousemove", str(x + 280), str(y + 20), "click", "1")
         clicked = wait_for(lambda: "click btn_close" in open(out_path).read(), timeout=10)
@@ -124,8 +132,10 @@ def main(argv):
         moved = wait_for(lambda: geometry(env, window)[:2] == (x + 120, y + 90), timeout=10)
         check(bool(moved), f"dragging the caption moves the window (now {geometry(env, window)})")
 
-        nx, ny, _, _ = geometry(env, window)
-        xdotool(env, "mousemove", str(nx + 150), str(ny + 150), "click", "1")
+        # Keys go to the focused window: Escape only once the viewer has the focus.
+        xdotool(env, "windowactivate", "--sync", window)
+        check(bool(wait_for(lambda: xdotool(env, "getactivewindow") == window, timeout=10)),
+              "the viewer's window takes the focus")
         xdotool(env, "key", "Escape")
         check(wait_for(lambda: view.poll() is not None, timeout=10) is not None,
               "Escape closes the window and ends the viewer")
