@@ -29,7 +29,13 @@ GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 # more than this share of its area is not (yet) drawn as the layout says.
 GOLDEN_LIMIT = 0.08
 
-PRODUCT_DIR = "drive_c/Program Files (x86)/" + PRODUCT
+# Where 32-bit programs go on the prefix's machine, which the setup program proposes: "Program
+# Files (x86)" in a 64-bit prefix, "Program Files" in a 32-bit one (there is no other there).
+PROGRAMS = ("Program Files (x86)"
+            if os.path.isdir(os.path.join(os.environ.get("WINEPREFIX", ""), "drive_c",
+                                          "Program Files (x86)"))
+            else "Program Files")
+PRODUCT_DIR = "drive_c/" + PROGRAMS + "/" + PRODUCT
 UNINSTALL_KEY = ("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + PRODUCT)
 
 
@@ -186,7 +192,7 @@ def whole_installation(ctx):
         code = wait_exit(process, 60)
         check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
         runs = wait_for(lambda: runs_in(record), timeout=20) or []
-        folder = "C:\\Program Files (x86)\\" + PRODUCT
+        folder = "C:\\" + PROGRAMS + "\\" + PRODUCT
         check(len(runs) == 1 and runs[0][0].lower() == folder.lower(),
               f"the installed product was started once, in its own folder ({runs})")
         product = ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1])
