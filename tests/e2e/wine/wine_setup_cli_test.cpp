@@ -21,11 +21,13 @@ using test_support::Rule;
 using namespace cli_scenario;
 using namespace wine_cli;
 
+// Without a folder argument and without a previous installation the run takes the machine's
+// folder for 32-bit programs: "C:\Program Files (x86)", or "C:\Program Files" in a 32-bit prefix.
 TEST_F(WineSetupCliTest, InstallsTreeKeysLinksAndReports) {
   AnswerVersion("/products/7.0.1.zip", "7.0.1");
   ASSERT_TRUE(services_.Configure("/products/7.0.1.zip", Rule().Body(Package())));
 
-  const CliResult run = Install();
+  const CliResult run = Install({});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, 3, 4, 5, 10})) << run.output;
 

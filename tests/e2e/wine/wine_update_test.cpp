@@ -209,6 +209,7 @@ TEST_F(WineUpdateTest, PathsPast260CharactersInstallAndRollBack) {
   ASSERT_EQ(run.exitCode, 0) << run.output << LogOf(run);
   EXPECT_EQ(ReadText(Product(deep)), "deep");
 
+  ASSERT_TRUE(test_support::WriteFile(Product(".lifile"), "09"));  // as the folder check writes it
   const std::string before = test_tree::DigestListing(Product());
   test_zip::Entry badCrc{"zz/last.dll", "the last entry"};
   badCrc.corruptCrc = true;
@@ -220,8 +221,7 @@ TEST_F(WineUpdateTest, PathsPast260CharactersInstallAndRollBack) {
   run = Install();
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(LogOf(run).find("rollback done"), std::string::npos) << LogOf(run);
-  std::string after = test_tree::DigestListing(Product());
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(test_tree::DigestListing(Product()), before);
   EXPECT_FALSE(fs::exists(Product() + ".previous"));
 }
 
