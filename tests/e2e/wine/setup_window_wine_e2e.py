@@ -36,6 +36,8 @@ PROGRAMS = ("Program Files (x86)"
                                           "Program Files (x86)"))
             else "Program Files")
 PRODUCT_DIR = "drive_c/" + PROGRAMS + "/" + PRODUCT
+# Debian's 64-bit Wine loader (/usr/bin/wine runs the 32-bit one when wine32 is installed).
+WINE64 = "/usr/lib/wine/wine64"
 UNINSTALL_KEY = ("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + PRODUCT)
 
 
@@ -60,12 +62,20 @@ class Wine:
     def drive_c(self, relative=""):
         return os.path.join(self.prefix, "drive_c", relative)
 
+    def loader(self):
+        """The Wine loader of the prefix's own width. With wine32 installed, "wine" is the 32-bit
+        loader: in a 64-bit prefix its reg.exe writes "/reg:32" keys of HKCR into the 64-bit view,
+        and a setup program started through it and ended by a scenario left the next scenario's
+        clicks unanswered."""
+        return (WINE64 if self.env.get("WINEARCH") == "win64" and os.path.exists(WINE64)
+                else "wine")
+
     def reg(self, *args):
-        return subprocess.run(["wine", "reg", *args], env=self.env, capture_output=True,
+        return subprocess.run([self.loader(), "reg", *args], env=self.env, capture_output=True,
                               text=True, timeout=120)
 
     def start(self, program, log, extra_env=None):
-        return subprocess.Popen(["wine", program], env=dict(self.env, **(extra_env or {})),
+        return subprocess.Popen([self.loader(), program], env=dict(self.env, **(extra_env or {})),
                                 stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
 
 
