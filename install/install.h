@@ -35,12 +35,17 @@ class Install {
   // The installation log of the last run (in the user's temporary folder); empty until the first
   // run, or when no log could be written.
   std::string logPath;
+  // The entry of the product folder (or of the set-aside copy) that another program held open
+  // when the last run failed because of it, or could not remove its set-aside copy; empty
+  // otherwise.
+  std::string inUseEntry;
 
  protected:
   Install() = default;
 
  private:
   void SendStage(int code);
+  void NoteInUse(const std::string& entry);
   // The steps of Run between opening and closing the installation log.
   bool RunSteps(const std::string& targetFolder);
 };

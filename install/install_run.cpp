@@ -111,6 +111,7 @@ void Install::SendStage(int code) {
 }
 
 bool Install::Run(const std::string& targetFolder) {
+  inUseEntry.clear();
   logPath = OpenInstallLog(platform::TempFolder());
   LogLine(std::string("Tessaron setup ") + kSetupProgramVersion + ": installing " + kProductName +
           " (version " + g_productVersion + " until the version answer) into " + targetFolder);
@@ -119,6 +120,15 @@ bool Install::Run(const std::string& targetFolder) {
   LogLine(installed ? "installation complete" : "installation failed");
   CloseInstallLog();
   return installed;
+}
+
+// The first entry found in use is the one the user can do something about (close its program).
+void Install::NoteInUse(const std::string& entry) {
+  if (!entry.empty() && inUseEntry.empty()) {
+    inUseEntry = entry;
+    LogLine("\"" + entry +
+            "\" was in use by another program for longer than the installation waits");
+  }
 }
 
 bool Install::RunSteps(const std::string& targetFolder) {
@@ -157,14 +167,13 @@ bool Install::RunSteps(const std::string& targetFolder) {
           " entries with the product's executable");
 
   LogLine("terminating running copies of the product and of adb");
-  for (const char* name :
-       {"Tessaron Pellomar Transfer.exe", "adb.exe", "Tessaron Pellomar Transfer", "adb"}) {
-    TerminateProcessesByName(name);
-  }
+  TerminateProcessesByNames(
+      {"Tessaron Pellomar Transfer.exe", "adb.exe", "Tessaron Pellomar Transfer", "adb"});
   SetAsideCopy previous(targetFolder);
   if (!previous.Make(check.paths)) {
     LogLine("the previous installation cannot be set aside (" + previous.Problem() +
             "); it stays as it was");
+    NoteInUse(previous.InUse());
     package.Remove();
     SendStage(Unpacking);
     return unpackFailed();
@@ -179,10 +188,12 @@ bool Install::RunSteps(const std::string& targetFolder) {
     LogLine("extraction failed: " +
             (extracted ? std::string("the product's executable is missing afterwards")
                        : extractor.Problem()));
+    NoteInUse(extractor.InUseEntry());
     if (previous.PutBack()) {
       LogLine("rollback done: the previous installation is back as it was");
     } else {
       LogLine("rollback failed: " + previous.Problem());
+      NoteInUse(previous.InUse());
     }
     return unpackFailed();
   }
@@ -200,6 +211,8 @@ bool Install::RunSteps(const std::string& targetFolder) {
   ReportInstallEnd(0, "success", ElapsedSince(start), kSystem);
   if (previous.Remove()) {
     LogLine("the set-aside copy of the previous installation is removed");
+  } else {
+    NoteInUse(previous.InUse());
   }
   return true;
 }

@@ -20,6 +20,8 @@ class PackageExtractor {
   // Why the last extraction failed, for the installation log: the entry and the reason (with the
   // system's error text where a system call failed). Empty after a success.
   const std::string& Problem() const { return problem_; }
+  // The file that another program held open when the last extraction failed because of it.
+  const std::string& InUseEntry() const { return archive_.InUseEntry(); }
 
  private:
   bool ExtractAll(platform::InputFile package, const std::string& destFolder);

@@ -2,6 +2,7 @@
 #include "install/set_aside_copy.h"
 
 #include "install/folder_tree.h"
+#include "install/in_use_retry.h"
 #include "platform/files.h"
 #include "platform/owned_file.h"
 #include "platform/system_info.h"
@@ -48,6 +49,7 @@ bool SetAsideCopy::RemoveRecords() {
 
 bool SetAsideCopy::Remove() {
   problem_.clear();
+  inUse_.clear();
   if (!platform::PathExists(Part("complete"))) {
     return Fail("not marked complete: it stays, to be put back by the next run");
   }
@@ -57,11 +59,16 @@ bool SetAsideCopy::Remove() {
   platform::DeleteFile(Part("moved"));
   platform::FolderListing files = platform::FolderListing::Open(Part("files"));
   if (files.IsOpen()) {
-    const bool emptied = EmptyFolder(files);
+    InUseRetry retry;
+    const bool emptied = EmptyFolder(files, retry, Part("files"));
     files = platform::FolderListing();
-    if (!emptied || !platform::DeleteFolder(Part("files"))) {
-      return Fail("parts of the previous installation cannot be removed: " +
-                  platform::LastSystemErrorText());
+    if (!emptied ||
+        !retry.Run(Part("files"), [&] { return platform::DeleteFolder(Part("files")); })) {
+      inUse_ = retry.InUseEntry();
+      Fail("parts of the previous installation cannot be removed: " +
+           platform::LastSystemErrorText());
+      PutAsideStale();
+      return false;
     }
   }
   return RemoveRecords();
@@ -69,6 +76,7 @@ bool SetAsideCopy::Remove() {
 
 SetAsideCopy::Recovery SetAsideCopy::Recover() {
   problem_.clear();
+  RemoveStaleCopies();
   if (!platform::IsFolder(folder_)) {
     return Recovery::kNone;
   }

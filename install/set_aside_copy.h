@@ -11,6 +11,11 @@
 //
 // Kept files stay where they are, untouched, unless the package itself holds a file of the same
 // name at the same place: then the old one is set aside too, so a rollback can bring it back.
+//
+// Entries that another program holds open are tried again for a while (InUseRetry). A copy that
+// still cannot be removed is renamed out of the way of later runs ("<product folder>.previous~N",
+// beside it) and scheduled for deletion at the next start; every run removes such stale copies
+// where it can.
 #pragma once
 
 #include <string>
@@ -28,6 +33,9 @@ class SetAsideCopy {
   const std::string& Folder() const { return folder_; }
   // Why the last operation failed, for the installation log; empty after a success.
   const std::string& Problem() const { return problem_; }
+  // The entry that another program held open when the last operation failed because of it;
+  // empty otherwise.
+  const std::string& InUse() const { return inUse_; }
 
   enum class Recovery {
     kNone,     // no copy was there
@@ -38,7 +46,8 @@ class SetAsideCopy {
   };
   // Finishes what a killed run left. A copy without the "complete" mark means the product folder
   // may hold a part of a new installation: it is rolled back. With the mark the new installation
-  // is whole and the copy is only removed.
+  // is whole and the copy is only removed. Stale copies that earlier runs could not remove are
+  // removed first, as far as they can be (their outcome is only logged).
   Recovery Recover();
 
   // Moves aside every entry of the product folder that an update's cleanup deletes (the product
@@ -54,7 +63,8 @@ class SetAsideCopy {
   // for the next run.
   bool PutBack();
   // Removes the copy after a complete installation (after MarkComplete); false when parts of it
-  // stay, or when it is not marked complete (it then stays, to be put back by the next run).
+  // stay (the copy is then renamed out of the way and scheduled for deletion at the next start),
+  // or when it is not marked complete (it then stays, to be put back by the next run).
   bool Remove();
 
  private:
@@ -65,8 +75,13 @@ class SetAsideCopy {
   bool Fail(std::string problem);
   // Puts back what a failed Make moved; returns false with `problem` kept as the reason.
   bool Undo(std::string problem);
+  // Renames a copy that cannot be removed to a stale copy's name and schedules what it holds for
+  // deletion at the next start.
+  void PutAsideStale();
+  void RemoveStaleCopies();
 
   std::string product_;
   std::string folder_;
   std::string problem_;
+  std::string inUse_;
 };

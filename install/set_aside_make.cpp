@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "install/folder_tree.h"
+#include "install/in_use_retry.h"
 #include "install/kept_entries.h"
 #include "install/set_aside_copy.h"
 #include "platform/files.h"
@@ -25,6 +27,7 @@ struct PlannedFolder {
   std::shared_ptr<FolderListing> listing;
   FolderEntry self;        // its entry in its parent folder (nothing for the product folder)
   std::size_t parent = 0;  // index of the parent folder (planned before it)
+  std::string path;        // its path below the product folder, for the log ("" for itself)
   std::vector<FolderEntry> moves;
 };
 
@@ -37,7 +40,11 @@ class Planner {
   bool Plan(std::shared_ptr<FolderListing> listing, const FolderEntry& self, std::size_t parent,
             const std::string& key, const PackagePaths* package, bool inKept, bool staysItself) {
     const std::size_t index = folders.size();
-    folders.push_back({listing, self, parent, {}});
+    folders.push_back({listing,
+                       self,
+                       parent,
+                       index == 0 ? "" : PathBelow(folders[parent].path, self.Name()),
+                       {}});
     std::vector<FolderEntry> moves;
     bool stays = staysItself;
     FolderEntry entry;
@@ -98,6 +105,7 @@ bool SetAsideCopy::Undo(std::string problem) {
 
 bool SetAsideCopy::Make(const PackagePaths& package) {
   problem_.clear();
+  inUse_.clear();
   if (platform::PathExists(folder_)) {
     return Fail("its folder exists already: " + folder_);
   }
@@ -144,6 +152,7 @@ bool SetAsideCopy::Make(const PackagePaths& package) {
     return undo("its folder of files cannot be made: " + platform::LastSystemErrorText());
   }
   mirrors[0] = FolderListing::Open(Part("files"));
+  InUseRetry retry;
   std::size_t moved = 0;
   for (std::size_t i = 0; i < planner.folders.size(); ++i) {
     const PlannedFolder& folder = planner.folders[i];
@@ -154,9 +163,12 @@ bool SetAsideCopy::Make(const PackagePaths& package) {
       return undo("a folder of the copy cannot be made: " + platform::LastSystemErrorText());
     }
     for (const FolderEntry& entry : folder.moves) {
-      if (!folder.listing->MoveEntry(entry, mirrors[i])) {
+      const std::string path = PathBelow(folder.path, entry.Name());
+      if (!retry.Run(path, [&] { return folder.listing->MoveEntry(entry, mirrors[i]); })) {
         const std::string why = platform::LastSystemErrorText();
-        return undo("\"" + entry.Name() + "\" cannot be moved aside: " + why);
+        inUse_ = retry.InUseEntry();
+        return undo("\"" + path + "\" cannot be moved aside" +
+                    (inUse_.empty() ? "" : " (another program holds it open)") + ": " + why);
       }
       ++moved;
     }

@@ -58,6 +58,7 @@ bool ZipReader::Open(const std::string& path) {
 bool ZipReader::Open(platform::InputFile file) {
   Close();
   problem_.clear();
+  retry_ = InUseRetry();
   if (!file.IsOpen()) {
     return false;
   }
@@ -200,7 +201,16 @@ int ZipReader::ExtractFile(int index, const std::u16string& name) {
   if (opened == nullptr) {
     return Failed("the entry cannot be read (encrypted, or compressed by an unknown method)");
   }
-  platform::ConfinedFile file = base_.CreateFile(names, entry.attributes);
+  // A file that replaces one another program holds open is tried again for a while.
+  platform::ConfinedFile file;
+  std::string path;
+  for (const std::string& level : names) {
+    path += (path.empty() ? "" : "\\") + level;
+  }
+  retry_.Run(path, [&] {
+    file = base_.CreateFile(names, entry.attributes);
+    return file.IsOpen();
+  });
   if (!file.IsOpen()) {
     return Failed("the file cannot be created: " + platform::LastSystemErrorText());
   }

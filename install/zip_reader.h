@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "install/in_use_retry.h"
 #include "platform/confined_folder.h"
 #include "platform/input_file.h"
 
@@ -78,6 +79,9 @@ class ZipReader {
   // Why the last failed extraction failed, in words for the installation log (with the system's
   // error text where a system call failed); empty before any failure.
   const std::string& Problem() const { return problem_; }
+  // The file that another program held open when the last extraction failed because of it (its
+  // replacement was tried again for a while); empty otherwise.
+  const std::string& InUseEntry() const { return retry_.InUseEntry(); }
 
  private:
   struct ArchiveCloser {
@@ -99,4 +103,5 @@ class ZipReader {
   platform::ConfinedFolder base_;  // opened on the first extraction
   std::string writeBuffer_;
   std::string problem_;
+  InUseRetry retry_;  // for files that extraction replaces; one budget per archive
 };

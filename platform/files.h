@@ -28,6 +28,15 @@ bool DeleteFile(const std::string& path);
 // empty or cannot be deleted.
 bool DeleteFolder(const std::string& path);
 
+// Renames the file or folder `from` to `to` (Windows paths on one volume); never replaces
+// anything. False when `to` exists, `from` is missing or in use, or access is denied.
+bool RenameEntry(const std::string& from, const std::string& to);
+
+// Schedules the file or empty folder `path` for deletion when the system next starts (the
+// system's list of pending file operations, which needs administrator rights); the entries of a
+// folder must be scheduled before the folder. False when it cannot be scheduled.
+bool DeleteAtRestart(const std::string& path);
+
 // The user's temporary folder, ending with a backslash (the system's GetTempPath answer). The
 // folder exists and is private to the user.
 std::string TempFolder();

@@ -81,19 +81,23 @@ class FolderListing {
   // Deletes a file as DeleteFile in files.h does, by the system's rules. False when the entry is
   // a folder (or a link to one), no longer exists or cannot be deleted.
   bool DeleteFile(const FolderEntry& entry) const;
+  // Deletes a file whatever its read-only attribute says (the attribute is cleared first, and put
+  // back when the deletion fails). False as DeleteFile otherwise.
+  bool RemoveFile(const FolderEntry& entry) const;
   // Deletes a symbolic link or junction itself, never what it leads to. False when the entry is
   // not a link (any more) or the link cannot be deleted.
   bool DeleteLink(const FolderEntry& entry) const;
-  // Deletes an empty folder. False when the entry is not a folder (a link to one is not), is not
-  // empty or cannot be deleted.
+  // Deletes an empty folder, also a read-only one. False when the entry is not a folder (a link to
+  // one is not), is not empty or cannot be deleted.
   bool DeleteFolder(const FolderEntry& entry) const;
 
   // The following take an entry that any listing returned and act on the entry of the same name
   // in this listing's folder, so a tree can be mirrored in another folder.
   // Moves the entry (a file, a link itself, or a folder with all it holds) into the folder of
   // `destination` under the same name; never replaces anything there. Both folders must be on
-  // one volume: nothing is ever copied. False when the entry is gone, the name is taken in the
-  // destination, the destination is on another volume or access is denied.
+  // one volume: nothing is ever copied. A read-only attribute (of the entry or of its folder) does
+  // not stop it. False when the entry is gone, the name is taken in the destination, the
+  // destination is on another volume, the entry is in use or access is denied.
   bool MoveEntry(const FolderEntry& entry, const FolderListing& destination) const;
   // Makes a folder named like `like` in this folder, or takes the folder of that name that is
   // there already, and opens it (never through a link). Not open when that fails.

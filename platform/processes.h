@@ -26,8 +26,9 @@ std::vector<ProcessEntry> SnapshotProcesses();
 // The id of the calling process.
 ProcessId CurrentProcessId();
 
-// A process opened for termination. It keeps naming the process it was opened for: a process
-// that exits after it was opened is never mistaken for a later one with the same id.
+// A process opened for termination and for waiting until it has ended. It keeps naming the process
+// it was opened for: a process that exits after it was opened is never mistaken for a later one
+// with the same id.
 class ProcessHandle {
  public:
   ProcessHandle() = default;
@@ -37,14 +38,19 @@ class ProcessHandle {
   ProcessHandle& operator=(const ProcessHandle&) = delete;
   ~ProcessHandle();
 
-  // Opens the process for termination only; the result is not open (IsOpen() false) when the
-  // process does not exist (any more) or the caller may not terminate it.
+  // Opens the process for termination and for waiting (no other right); the result is not open
+  // (IsOpen() false) when the process does not exist (any more) or the caller may not terminate
+  // it.
   static ProcessHandle OpenForTermination(ProcessId id);
 
   bool IsOpen() const { return id_ != 0; }
   // Ends the process at once with the exit code (where the system lets the caller choose it).
   // False when it cannot be ended: not open, already gone, or access denied.
   bool Terminate(std::uint32_t exitCode);
+  // Waits until the process has ended (a terminated process still holds its files open until the
+  // system has ended it), at most `timeoutMs` (0: only a look). True once it has ended; false when
+  // it still runs after the time-out, or the handle is not open.
+  bool WaitForEnd(int timeoutMs) const;
 
  private:
   ProcessHandle(ProcessId id, std::intptr_t handle) : id_(id), handle_(handle) {}

@@ -14,4 +14,11 @@ std::string SystemDescription();
 // after the call that failed.
 std::string LastSystemErrorText();
 
+// True when the calling thread's last system error says that a rename or a deletion was refused
+// because another program has the entry (or, for a folder, an entry below it) open, which may
+// pass: on Windows a sharing or lock violation, access denied, a folder that is not empty only
+// because a file deleted in it is still open; on the stand-in machine EBUSY and ETXTBSY (Linux
+// lets open files be renamed and deleted; its EACCES is a permission, which does not pass).
+bool LastErrorIsInUse();
+
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 #include "install/folder_check.h"
 #include "install/install.h"
-#include "install/previous_install.h"
+#include "install/proposed_folder.h"
 #include "platform/code_page.h"
 #include "platform/folder_chooser.h"
 #include "product/product_values.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr char kDefaultFolder[] = "C:\\Program Files (x86)";
 // "Avvia download iniziale " and two horizontal ellipses (U+2026).
 constexpr char kStartTip[] = "Avvia download iniziale \xE2\x80\xA6\xE2\x80\xA6";
 constexpr char16_t kChooserTitle[] = u"Seleziona la directory di installazione";
@@ -25,13 +24,7 @@ std::string AnsiToUtf8(const std::string& ansi) {
 
 }  // namespace
 
-MainFrame::MainFrame() : installFolder(kDefaultFolder) {
-  std::string folder;
-  std::string version;
-  if (ReadPreviousInstall(folder, version) == 0) {
-    installFolder = folder;
-  }
-}
+MainFrame::MainFrame() : installFolder(ProposedInstallFolder()) {}
 
 MainFrame::~MainFrame() {
   // Every closing path joined the worker already; this only keeps a thread object from ending

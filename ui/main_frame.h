@@ -13,8 +13,8 @@
 
 class MainFrame : public toolkit::Window {
  public:
-  // Proposes the previous installation's folder (ReadPreviousInstall), else
-  // "C:\Program Files (x86)". Created once with new; deletes itself when its window is destroyed.
+  // Proposes the previous installation's folder, else the machine's folder for 32-bit programs
+  // (ProposedInstallFolder). Created once with new; deletes itself when its window is destroyed.
   MainFrame();
   ~MainFrame() override;
 

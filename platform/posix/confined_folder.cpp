@@ -12,6 +12,7 @@
 
 #include "platform/confined_folder_chain.h"
 #include "platform/confined_names.h"
+#include "platform/posix/busy_entries.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/posix/write_all.h"
@@ -165,11 +166,15 @@ ConfinedFile ConfinedFolder::CreateFile(const std::vector<std::string>& names,
   UniqueFd fd(::openat(folder->Get(), name.c_str(), kFlags, mode));
   if (!fd.IsValid() && errno == EEXIST) {
     // Replacing: a new file instead of the old one, so nothing else that shares the old file's
-    // data (a hard link) is ever written. A read-only file is kept, as Windows keeps it.
+    // data (a hard link) is ever written. A read-only file is replaced too: the package decides
+    // the new file's attribute.
     struct stat st {};
     if (::fstatat(folder->Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) ||
+        S_ISDIR(st.st_mode) || posix::EntryIsBusy(name) ||
         ::unlinkat(folder->Get(), name.c_str(), 0) != 0) {
+      if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+      }
       return ConfinedFile();
     }
     fd.Reset(::openat(folder->Get(), name.c_str(), kFlags, mode));

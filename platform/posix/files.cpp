@@ -52,6 +52,16 @@ bool DeleteFolder(const std::string& path) {
   return ::rmdir(native.c_str()) == 0;
 }
 
+bool RenameEntry(const std::string& from, const std::string& to) {
+  const std::string source = posix::ToNativePath(from);
+  const std::string target = posix::ToNativePath(to);
+  if (source.empty() || target.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  return ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 // Made again when someone removed it, and kept private like the profile folder it lives in.
 std::string TempFolder() {
   const std::string login = posix::LoginName();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/posix/busy_entries.h"
 #include "platform/posix/native_name.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/unique_fd.h"
@@ -55,6 +56,52 @@ std::uint32_t ListedAttributes(int dirFd, const std::string& nativeName, unsigne
     }
   }
   return attributes;
+}
+
+// Windows's read-only attribute never stops a rename or a deletion of a folder's entries; a folder
+// without the owner's write permission (this machine's read-only folder) does here, for a user
+// other than root. Such a folder gets the permission for the one call and loses it again after.
+// `entryFd`, when given, is a folder being moved, which needs the permission too (its ".."
+// changes).
+template <typename Call>
+bool EvenInReadOnlyFolders(int folderFd, int entryFd, Call call) {
+  if (call()) {
+    return true;
+  }
+  if (errno != EACCES && errno != EPERM) {
+    return false;
+  }
+  struct stat folder {};
+  struct stat entry {};
+  const bool folderLocked = ::fstat(folderFd, &folder) == 0 && (folder.st_mode & S_IWUSR) == 0;
+  const bool entryLocked =
+      entryFd >= 0 && ::fstat(entryFd, &entry) == 0 && (entry.st_mode & S_IWUSR) == 0;
+  if (!folderLocked && !entryLocked) {
+    errno = EACCES;
+    return false;
+  }
+  if (folderLocked) {
+    ::fchmod(folderFd, (folder.st_mode & 07777) | S_IWUSR);
+  }
+  if (entryLocked) {
+    ::fchmod(entryFd, (entry.st_mode & 07777) | S_IWUSR);
+  }
+  const bool done = call();
+  const int error = errno;
+  if (folderLocked) {
+    ::fchmod(folderFd, folder.st_mode & 07777);
+  }
+  if (entryLocked) {
+    ::fchmod(entryFd, entry.st_mode & 07777);
+  }
+  errno = error;
+  return done;
+}
+
+// The entry opened as a folder (never through a link) when it is one, for its permission bits.
+posix::UniqueFd OpenIfFolder(int dirFd, const std::string& name) {
+  return posix::UniqueFd(
+      ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 }  // namespace
@@ -150,8 +197,20 @@ bool FolderListing::DeleteFile(const FolderEntry& entry) const {
   if (!state_ || entry.nativeName_.empty() || entry.IsFolder()) {
     return false;
   }
-  // unlinkat without AT_REMOVEDIR never removes a folder and never follows a link.
-  return ::unlinkat(state_->Fd(), entry.nativeName_.c_str(), 0) == 0;
+  // unlinkat without AT_REMOVEDIR never removes a folder and never follows a link. A file without
+  // write permission goes, by this system's rules.
+  return !posix::EntryIsBusy(entry.nativeName_) &&
+         ::unlinkat(state_->Fd(), entry.nativeName_.c_str(), 0) == 0;
+}
+
+bool FolderListing::RemoveFile(const FolderEntry& entry) const {
+  if (!state_ || entry.nativeName_.empty() || entry.IsFolder() ||
+      posix::EntryIsBusy(entry.nativeName_)) {
+    return false;
+  }
+  return EvenInReadOnlyFolders(state_->Fd(), -1, [&] {
+    return ::unlinkat(state_->Fd(), entry.nativeName_.c_str(), 0) == 0;
+  });
 }
 
 bool FolderListing::DeleteLink(const FolderEntry& entry) const {
@@ -160,18 +219,25 @@ bool FolderListing::DeleteLink(const FolderEntry& entry) const {
   }
   struct stat st {};
   if (::fstatat(state_->Fd(), entry.nativeName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !S_ISLNK(st.st_mode)) {
+      !S_ISLNK(st.st_mode) || posix::EntryIsBusy(entry.nativeName_)) {
     return false;
   }
-  return ::unlinkat(state_->Fd(), entry.nativeName_.c_str(), 0) == 0;
+  return EvenInReadOnlyFolders(state_->Fd(), -1, [&] {
+    return ::unlinkat(state_->Fd(), entry.nativeName_.c_str(), 0) == 0;
+  });
 }
 
 bool FolderListing::DeleteFolder(const FolderEntry& entry) const {
   if (!state_ || entry.nativeName_.empty() || IsDotOrDotDot(entry.nativeName_)) {
     return false;
   }
+  if (posix::EntryIsBusy(entry.nativeName_)) {
+    return false;
+  }
   // AT_REMOVEDIR refuses a link (ENOTDIR) and a folder that still holds entries.
-  return ::unlinkat(state_->Fd(), entry.nativeName_.c_str(), AT_REMOVEDIR) == 0;
+  return EvenInReadOnlyFolders(state_->Fd(), -1, [&] {
+    return ::unlinkat(state_->Fd(), entry.nativeName_.c_str(), AT_REMOVEDIR) == 0;
+  });
 }
 
 bool FolderListing::MoveEntry(const FolderEntry& entry, const FolderListing& destination) const {
@@ -180,19 +246,25 @@ bool FolderListing::MoveEntry(const FolderEntry& entry, const FolderListing& des
     return false;
   }
   const char* name = entry.nativeName_.c_str();
-  if (::renameat2(state_->Fd(), name, destination.state_->Fd(), name, RENAME_NOREPLACE) == 0) {
-    return true;
-  }
-  if (errno != EINVAL) {
+  if (posix::EntryIsBusy(entry.nativeName_)) {
     return false;
   }
-  // A file system without RENAME_NOREPLACE: look first (renameat would replace a file).
-  struct stat st {};
-  if (::fstatat(destination.state_->Fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::renameat(state_->Fd(), name, destination.state_->Fd(), name) == 0;
+  const posix::UniqueFd folder = OpenIfFolder(state_->Fd(), entry.nativeName_);
+  return EvenInReadOnlyFolders(state_->Fd(), folder.Get(), [&] {
+    if (::renameat2(state_->Fd(), name, destination.state_->Fd(), name, RENAME_NOREPLACE) == 0) {
+      return true;
+    }
+    if (errno != EINVAL) {
+      return false;
+    }
+    // A file system without RENAME_NOREPLACE: look first (renameat would replace a file).
+    struct stat st {};
+    if (::fstatat(destination.state_->Fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      errno = EEXIST;
+      return false;
+    }
+    return ::renameat(state_->Fd(), name, destination.state_->Fd(), name) == 0;
+  });
 }
 
 FolderListing FolderListing::MakeSubfolder(const FolderEntry& like) const {

@@ -1,5 +1,6 @@
 // Terminating processes of the stand-in machine: a process file descriptor is the handle (it
 // keeps naming its process after the id is reused), termination is SIGKILL.
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -54,6 +55,31 @@ ProcessHandle ProcessHandle::OpenForTermination(ProcessId id) {
 // The exit code cannot be chosen on this system: a killed process ends by its signal.
 bool ProcessHandle::Terminate(std::uint32_t /*exitCode*/) {
   return IsOpen() && SendSignal(id_, handle_, SIGKILL) == 0;
+}
+
+// The process file descriptor becomes readable when the process has ended. Without one (a kernel
+// before pidfd_open) the id is looked at again until it names no process.
+bool ProcessHandle::WaitForEnd(int timeoutMs) const {
+  if (!IsOpen()) {
+    return false;
+  }
+  if (handle_ >= 0) {
+    pollfd ended{static_cast<int>(handle_), POLLIN, 0};
+    int result = 0;
+    do {
+      result = ::poll(&ended, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    } while (result < 0 && errno == EINTR);
+    return result > 0;
+  }
+  for (int waited = 0;; waited += 10) {
+    if (::kill(static_cast<pid_t>(id_), 0) != 0 && errno == ESRCH) {
+      return true;
+    }
+    if (waited >= timeoutMs) {
+      return false;
+    }
+    ::usleep(10000);
+  }
 }
 
 // Linux has no privilege that a process switches on for itself to reach other users' processes:

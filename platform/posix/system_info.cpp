@@ -31,3 +31,11 @@ std::string LastSystemErrorText() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool LastErrorIsInUse() {
+  return errno == EBUSY || errno == ETXTBSY;
+}
+
+}  // namespace platform

@@ -9,6 +9,8 @@ namespace platform::posix {
 // Known folders of the stand-in machine, as Windows paths (the answers of the known-folder
 // service). Each exists in a fresh system root.
 inline constexpr char kProgramFilesX86Folder[] = "C:\\Program Files (x86)";
+// Not in the skeleton: where a 32-bit Windows keeps its programs.
+inline constexpr char kProgramFilesFolder[] = "C:\\Program Files";
 inline constexpr char kCommonDesktopFolder[] = "C:\\Users\\Public\\Desktop";
 inline constexpr char kCommonStartMenuFolder[] = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu";
 inline constexpr char kCommonProgramsFolder[] =

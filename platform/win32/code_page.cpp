@@ -1,6 +1,7 @@
-// ANSI code page conversions with the system's own tables: the thread's ANSI code page
-// (CP_THREAD_ACP) for narrow texts, no best-fit mapping (a character the code page lacks becomes
-// "?", never a look-alike that could name another file).
+// ANSI code page conversions with the system's own tables: the system's ANSI code page (CP_ACP)
+// for narrow texts, the one that every narrow system call (registry, shell links, process start)
+// uses too, whatever the thread's locale says; no best-fit mapping (a character the code page
+// lacks becomes "?", never a look-alike that could name another file).
 #include "platform/code_page.h"
 
 #include <cstdint>
@@ -59,12 +60,12 @@ unsigned AnsiCodePage() {
 }
 
 std::u16string AnsiToWide(std::string_view ansi) {
-  return ToWide(CP_THREAD_ACP, ansi);
+  return ToWide(CP_ACP, ansi);
 }
 
 std::string WideToAnsi(std::u16string_view wide) {
   const UINT codePage = ::GetACP();
-  return FromWide(CP_THREAD_ACP, NoBestFitFlags(codePage), wide);
+  return FromWide(CP_ACP, NoBestFitFlags(codePage), wide);
 }
 
 std::u16string Utf8ToWide(std::string_view utf8) {

@@ -35,7 +35,7 @@ bool IsReparsePoint(DWORD attributes) {
 
 // Removes the link at `path` itself, never what it leads to.
 bool RemoveLink(const std::wstring& path) {
-  return win32::DeleteOwnName(path, win32::EntryKind::kLink);
+  return win32::DeleteOwnName(path, win32::EntryKind::kLink, win32::ReadOnly::kIgnored);
 }
 
 // Opens the folder at `path` (creating it when missing) as itself, never through a link.
@@ -85,6 +85,21 @@ constexpr std::int64_t kUnixEpochInFileTime = 116444736000000000LL;  // 1970 in 
 
 struct ConfinedFolder::State {
   ConfinedFolderChain<OpenFolder> chain;
+  std::size_t baseLength = 0;  // of the base's path, in UTF-16 units
+
+  // False (ERROR_FILENAME_EXCED_RANGE) when the path of `names` below the base is longer than the
+  // system takes, checked before any folder of it is made.
+  bool Fits(const std::vector<std::string>& names) const {
+    std::size_t length = baseLength;
+    for (const std::string& name : names) {
+      length += 1 + WideName(name).size();
+    }
+    if (length < win32::kMaxExtendedPath) {
+      return true;
+    }
+    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
 
   // The folder made of the first `count` names, opened (and created where missing).
   SharedFolder Folder(const std::vector<std::string>& names, std::size_t count) {
@@ -170,12 +185,13 @@ ConfinedFolder ConfinedFolder::Open(const std::string& base) {
     return ConfinedFolder();
   }
   const std::wstring wide = win32::Wide(base);
-  wchar_t full[MAX_PATH * 4] = {};
-  const DWORD length = ::GetFullPathNameW(wide.c_str(), MAX_PATH * 4, full, nullptr);
-  if (length == 0 || length >= MAX_PATH * 4) {
+  std::wstring path(MAX_PATH * 4, L'\0');
+  const DWORD length =
+      ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+  if (length == 0 || length >= path.size()) {
     return ConfinedFolder();
   }
-  std::wstring path(full, length);
+  path.resize(length);
   while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) {
     path.pop_back();
   }
@@ -190,24 +206,26 @@ ConfinedFolder ConfinedFolder::Open(const std::string& base) {
   if (!folder->handle.IsValid()) {
     return ConfinedFolder();
   }
-  // Below the base every name must name itself, so the base is named as the system resolved it.
-  folder->path = win32::FinalPath(folder->handle.Get());
+  // Below the base every name must name itself, so the base is named as the system resolved it,
+  // taken as it is ("\\?\"), so files deeper than 260 characters are made too.
+  folder->path = win32::ExtendedPath(win32::FinalPath(folder->handle.Get()));
   if (folder->path.empty()) {
     return ConfinedFolder();
   }
   ConfinedFolder result;
-  result.state_.reset(new State{ConfinedFolderChain(std::move(folder))});
+  const std::size_t baseLength = folder->path.size();
+  result.state_.reset(new State{ConfinedFolderChain(std::move(folder)), baseLength});
   return result;
 }
 
 bool ConfinedFolder::CreateFolders(const std::vector<std::string>& names) {
-  return state_ != nullptr && AreUsableNames(names) &&
+  return state_ != nullptr && AreUsableNames(names) && state_->Fits(names) &&
          state_->Folder(names, names.size()) != nullptr;
 }
 
 ConfinedFile ConfinedFolder::CreateFile(const std::vector<std::string>& names,
                                         const ConfinedFileAttributes& attributes) {
-  if (state_ == nullptr || names.empty() || !AreUsableNames(names)) {
+  if (state_ == nullptr || names.empty() || !AreUsableNames(names) || !state_->Fits(names)) {
     return ConfinedFile();
   }
   SharedFolder folder = state_->Folder(names, names.size() - 1);
@@ -224,7 +242,8 @@ ConfinedFile ConfinedFolder::CreateFile(const std::vector<std::string>& names,
   if (!file.IsValid() &&
       (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS)) {
     // Replacing: a new file instead of the old one, so nothing that shares the old file's data
-    // (a hard link) and nothing a link leads to is written. A read-only file is kept.
+    // (a hard link) and nothing a link leads to is written. A read-only file is replaced too: the
+    // package decides the new file's attribute.
     const DWORD existing = ::GetFileAttributesW(path.c_str());
     if (existing == INVALID_FILE_ATTRIBUTES) {
       return ConfinedFile();
@@ -233,9 +252,10 @@ ConfinedFile ConfinedFolder::CreateFile(const std::vector<std::string>& names,
       if (!RemoveLink(path)) {
         return ConfinedFile();
       }
-    } else if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-               (existing & FILE_ATTRIBUTE_READONLY) != 0 ||
-               !win32::DeleteOwnName(path, win32::EntryKind::kFile)) {
+    } else if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      ::SetLastError(ERROR_ACCESS_DENIED);  // a folder where the file must go
+      return ConfinedFile();
+    } else if (!win32::DeleteOwnName(path, win32::EntryKind::kFile, win32::ReadOnly::kIgnored)) {
       return ConfinedFile();
     }
     file = create();

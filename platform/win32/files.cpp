@@ -28,13 +28,25 @@ bool DeleteFile(const std::string& path) {
 }
 
 // Through the folder's own handle, so a link of that name is never removed in its place (and
-// never what it leads to).
+// never what it leads to); a read-only attribute does not keep an empty folder.
 bool DeleteFolder(const std::string& path) {
   std::wstring wide = win32::Wide(path);
   while (wide.size() > 3 && (wide.back() == L'\\' || wide.back() == L'/')) {
     wide.pop_back();
   }
-  return !wide.empty() && win32::DeleteOwnName(wide, win32::EntryKind::kFolder);
+  return !wide.empty() &&
+         win32::DeleteOwnName(wide, win32::EntryKind::kFolder, win32::ReadOnly::kIgnored);
+}
+
+bool RenameEntry(const std::string& from, const std::string& to) {
+  return !from.empty() && !to.empty() &&
+         ::MoveFileExW(win32::Wide(from).c_str(), win32::Wide(to).c_str(), 0) != 0;
+}
+
+// The session manager deletes the entry early in the next start, before any program can hold it.
+bool DeleteAtRestart(const std::string& path) {
+  return !path.empty() &&
+         ::MoveFileExW(win32::Wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
 std::string TempFolder() {

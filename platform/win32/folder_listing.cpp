@@ -91,9 +91,10 @@ std::unique_ptr<FolderListing::State> FolderListing::State::List(win32::UniqueHa
   auto state = std::make_unique<State>();
   state->handle = std::move(handle);
   // Entries are acted on by their names below the folder as the system resolved it (links on the
-  // way to the folder followed), so each entry's own name can be checked.
+  // way to the folder followed), so each entry's own name can be checked; the path is taken as it
+  // is ("\\?\"), so entries deeper than 260 characters are reached too.
   if (std::wstring final = win32::FinalPath(state->handle.Get()); !final.empty()) {
-    folder = std::move(final);
+    folder = win32::ExtendedPath(final);
   }
   const std::wstring pattern = folder + (folder.empty() || folder.back() == L'\\' ? L"*" : L"\\*");
   state->find = ::FindFirstFileW(pattern.c_str(), &state->first);
@@ -197,18 +198,28 @@ bool FolderListing::DeleteFile(const FolderEntry& entry) const {
   return win32::DeleteOwnName(state_->PathOf(entry), win32::EntryKind::kFile);
 }
 
+bool FolderListing::RemoveFile(const FolderEntry& entry) const {
+  if (!state_ || entry.nativeName_.empty() || entry.IsFolder()) {
+    return false;
+  }
+  return win32::DeleteOwnName(state_->PathOf(entry), win32::EntryKind::kFile,
+                              win32::ReadOnly::kIgnored);
+}
+
 bool FolderListing::DeleteLink(const FolderEntry& entry) const {
   if (!state_ || entry.nativeName_.empty()) {
     return false;
   }
-  return win32::DeleteOwnName(state_->PathOf(entry), win32::EntryKind::kLink);
+  return win32::DeleteOwnName(state_->PathOf(entry), win32::EntryKind::kLink,
+                              win32::ReadOnly::kIgnored);
 }
 
 bool FolderListing::DeleteFolder(const FolderEntry& entry) const {
   if (!state_ || entry.nativeName_.empty() || IsDotOrDotDot(entry.nativeName_)) {
     return false;
   }
-  return win32::DeleteOwnName(state_->PathOf(entry), win32::EntryKind::kFolder);
+  return win32::DeleteOwnName(state_->PathOf(entry), win32::EntryKind::kFolder,
+                              win32::ReadOnly::kIgnored);
 }
 
 // A rename through the entry's own handle into the destination's open folder: a file, a link

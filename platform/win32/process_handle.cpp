@@ -1,5 +1,6 @@
-// Terminating processes on Windows: a process handle opened for termination only, and the debug
-// privilege switched on in the thread's (or else the process's) access token around one retry.
+// Terminating processes on Windows: a process handle opened for termination and waiting, and the
+// debug privilege switched on in the thread's (or else the process's) access token around one
+// retry.
 #include <utility>
 
 #include "platform/processes.h"
@@ -19,7 +20,7 @@ ProcessHandle ProcessHandle::OpenForTermination(ProcessId id) {
   if (id == 0) {
     return {};
   }
-  HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, id);
+  HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
   if (process == nullptr) {
     return {};
   }
@@ -28,6 +29,12 @@ ProcessHandle ProcessHandle::OpenForTermination(ProcessId id) {
 
 bool ProcessHandle::Terminate(std::uint32_t exitCode) {
   return IsOpen() && ::TerminateProcess(win32::ToHandle(handle_), exitCode) != 0;
+}
+
+bool ProcessHandle::WaitForEnd(int timeoutMs) const {
+  return IsOpen() &&
+         ::WaitForSingleObject(win32::ToHandle(handle_),
+                               static_cast<DWORD>(timeoutMs < 0 ? 0 : timeoutMs)) == WAIT_OBJECT_0;
 }
 
 namespace {

@@ -70,3 +70,25 @@ std::string LastSystemErrorText() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+// Windows refuses to rename or delete a file that another handle holds without delete sharing
+// (sharing violation), a folder with such a file below it (access denied), a file whose deletion
+// is pending while it is still open (access denied), and a folder that still lists such a file
+// (not empty).
+bool LastErrorIsInUse() {
+  switch (::GetLastError()) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_DIR_NOT_EMPTY:
+    case ERROR_USER_MAPPED_FILE:
+    case ERROR_DELETE_PENDING:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace platform

@@ -4,10 +4,14 @@
 
 #include <ctime>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "extraction_fixture.h"
+#include "install/in_use_retry.h"
+#include "platform/posix/busy_entries.h"
+#include "util/pause.h"
 
 namespace {
 
@@ -83,6 +87,50 @@ TEST_F(PackageExtractorTest, AppliesTimesReadOnlyAndAccessBits) {
   EXPECT_EQ(st.st_mode & 0100, 0100u);
   ASSERT_EQ(::stat((product_ + "/locked.sh").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0222, 0u);
+
+  // An update over read-only files replaces them; each file gets the package's attribute.
+  Entry stillReadOnly = File("readonly.txt", "r2");
+  stillReadOnly.externalAttributes = 0x21;
+  EXPECT_TRUE(Extract({stillReadOnly, File("locked.sh", "plain")}));
+  std::string text;
+  ASSERT_TRUE(test_support::ReadFile(product_ + "/readonly.txt", text));
+  EXPECT_EQ(text, "r2");
+  ASSERT_EQ(::stat((product_ + "/readonly.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  ASSERT_EQ(::stat((product_ + "/locked.sh").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0200, 0u);
+}
+
+// A file that another program holds open is tried again after growing pauses: replaced once it
+// is let go, or the extraction stops there after about 10 s of pauses, naming it.
+TEST_F(PackageExtractorTest, AFileInUseIsTriedAgainForABoundedTime) {
+  std::vector<int> pauses;
+  bool busy = true;
+  SetPauseHook([&](int ms) {
+    pauses.push_back(ms);
+    busy = pauses.size() < 2;
+  });
+  platform::posix::SetBusyEntriesForTesting(
+      [&](const std::string& name) { return busy && name == "held.dll"; });
+  ASSERT_TRUE(test_support::WriteFile(product_ + "/held.dll", "old"));
+  PackageExtractor extractor;
+  ASSERT_TRUE(test_support::WriteFile(OnDriveC("package.zip"),
+                                      test_zip::BuildZip({File("held.dll", "new")})));
+  EXPECT_TRUE(extractor.Extract(kPackage, kProduct));
+  EXPECT_EQ(pauses, (std::vector<int>{100, 200}));
+
+  pauses.clear();
+  busy = true;
+  SetPauseHook([&](int ms) { pauses.push_back(ms); });
+  ASSERT_TRUE(test_support::WriteFile(
+      OnDriveC("package.zip"),
+      test_zip::BuildZip({File("held.dll", "newer"), File("after.dll", "a")})));
+  EXPECT_FALSE(extractor.Extract(kPackage, kProduct));
+  EXPECT_EQ(extractor.InUseEntry(), "held.dll");
+  EXPECT_EQ(std::accumulate(pauses.begin(), pauses.end(), 0), kInUseRetryBudgetMs);
+  EXPECT_EQ(Tree(), "held.dll=new\n");
+  platform::posix::SetBusyEntriesForTesting(nullptr);
+  SetPauseHook(nullptr);
 }
 
 TEST_F(PackageExtractorTest, ArgumentsAndArchivesThatCannotBeUsed) {
@@ -116,12 +164,6 @@ TEST_F(PackageExtractorTest, StopsAtTheFirstEntryThatCannotBeWritten) {
       {"a folder where the file must go",
        [](const std::string& p) { fs::create_directories(p + "/blocked.txt"); },
        File("blocked.txt", "x"), "before.txt=1\nblocked.txt/\n"},
-      {"a read-only file in place",
-       [](const std::string& p) {
-         test_support::WriteFile(p + "/blocked.txt", "old");
-         fs::permissions(p + "/blocked.txt", fs::perms::owner_read);
-       },
-       File("blocked.txt", "x"), "before.txt=1\nblocked.txt=old\n"},
       {"a file where a folder must go",
        [](const std::string& p) { test_support::WriteFile(p + "/blocked", "file"); },
        File("blocked/inner.txt", "x"), "before.txt=1\nblocked=file\n"},

@@ -1,5 +1,7 @@
-// ReadPreviousInstall: reading back what RegisterProduct wrote, and every way the key can fail.
+// ReadPreviousInstall: reading back what RegisterProduct wrote, and every way the key can fail;
+// the folder proposed from it and from the machine.
 #include "install/previous_install.h"
+#include "install/proposed_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,48 @@ TEST_F(ReadPreviousInstallTest, ReadsValuesAsNarrowTextWithinTheLimit) {
       EXPECT_EQ(folder, c.folder);
       EXPECT_EQ(version, c.version);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The proposed folder: the previous installation's, else where 32-bit programs go on the machine
+// that drive C: makes (a 64-bit Windows has "Program Files (x86)", a 32-bit one only "Program
+// Files"), else the default, which then fails the folder check.
+TEST_F(ReadPreviousInstallTest, ProposesThePreviousFolderElseTheMachinesProgramFolder) {
+  struct Case {
+    const char* what;
+    bool x86;          // drive C: has "Program Files (x86)"
+    bool programs;     // drive C: has "Program Files"
+    const char* base;  // a previous installation's folder, or null
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {"a 64-bit Windows", true, true, nullptr, "C:\\Program Files (x86)"},
+      {"a 32-bit Windows", false, true, nullptr, "C:\\Program Files"},
+      {"a 32-bit Windows with a previous installation", false, true, "D:\\Apps", "D:\\Apps"},
+      {"neither folder", false, false, nullptr, "C:\\Program Files (x86)"},
+  };
+  namespace fs = std::filesystem;
+  fs::create_directories(Root() + "/drive_d/Apps");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearProductKey();
+    for (const auto& [folder, wanted] :
+         {std::pair{"Program Files (x86)", c.x86}, {"Program Files", c.programs}}) {
+      if (wanted) {
+        fs::create_directories(OnDriveC(folder));
+      } else {
+        fs::remove_all(OnDriveC(folder));
+      }
+    }
+    if (c.base != nullptr) {
+      g_installBaseDir = c.base;
+      ASSERT_TRUE(RegisterProduct());
+    }
+    EXPECT_EQ(ProposedInstallFolder(), c.proposed);
   }
 }
 

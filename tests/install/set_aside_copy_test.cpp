@@ -2,17 +2,23 @@
 // a failed extraction (kept files the package replaced included), removal after a complete one,
 // and what the next run does with a copy that a killed run left at each of its moments.
 #include "install/set_aside_copy.h"
+#include "install/in_use_retry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "platform/files.h"
+#include "platform/posix/busy_entries.h"
+#include "platform/registry.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/posix/tree_snapshot.h"
 #include "tests/support/system_root_fixture.h"
+#include "util/pause.h"
 
 namespace {
 
@@ -24,6 +30,12 @@ class SetAsideCopyTest : public SystemRootFixture {
  protected:
   void SetUp() override {
     SystemRootFixture::SetUp();
+    SetPauseHook([this](int milliseconds) {
+      pauses_.push_back(milliseconds);
+      if (onPause_) {
+        onPause_();
+      }
+    });
     MakeSkeleton();
     product_ = OnDriveC("Apps/Tessaron Pellomar Transfer");
     copy_ = product_ + ".previous";
@@ -76,9 +88,53 @@ class SetAsideCopyTest : public SystemRootFixture {
     }
   }
 
+  void TearDown() override {
+    platform::posix::SetBusyEntriesForTesting(nullptr);
+    SetPauseHook(nullptr);
+    SystemRootFixture::TearDown();
+  }
+  // The entries of these names refuse to be renamed or deleted while `busy_` holds.
+  void Busy(std::set<std::string> names) {
+    platform::posix::SetBusyEntriesForTesting(
+        [this, names](const std::string& name) { return busy_ && names.count(name) != 0; });
+  }
+  int Paused() const {
+    int total = 0;
+    for (const int pause : pauses_) {
+      total += pause;
+    }
+    return total;
+  }
+  // The machine's list of entries to delete at its next start, without the "\??\" prefixes.
+  static std::vector<std::string> PendingDeletions() {
+    platform::RegistryKey key;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;
+    std::vector<std::string> paths;
+    if (platform::RegistryKey::Open(platform::RegistryRoot::kLocalMachine,
+                                    "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                                    platform::RegistryAccess::kRead, key) != platform::kRegOk ||
+        key.QueryValueA("PendingFileRenameOperations", type, data, 1 << 20) != platform::kRegOk) {
+      return paths;
+    }
+    std::string text(data.begin(), data.end());
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\0', at);
+      const std::string item = text.substr(at, end - at);
+      if (item.rfind("\\??\\", 0) == 0) {
+        paths.push_back(item.substr(4));
+      }
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return paths;
+  }
+
   std::string product_;
   std::string copy_;
   std::map<std::string, std::string> before_;
+  std::vector<int> pauses_;
+  std::function<void()> onPause_;
+  bool busy_ = true;
 };
 
 TEST_F(SetAsideCopyTest, OnlyKeptEntriesStayAndAFailedInstallationComesBackExactly) {
@@ -253,6 +309,104 @@ TEST_F(SetAsideCopyTest, AFolderOfItsNameThatIsNotOursIsLeftAlone) {
   std::string notes;
   ASSERT_TRUE(test_support::ReadFile(copy_ + "/notes.txt", notes));
   EXPECT_EQ(notes, "mine");
+}
+
+}  // namespace
+
+namespace {
+
+// An entry that another program holds open is tried again after growing pauses; one that is let
+// go meanwhile is set aside, one that stays held undoes the set-aside after about 10 s of pauses
+// (only recorded here) and names the entry.
+TEST_F(SetAsideCopyTest, EntriesInUseAreTriedAgainForABoundedTime) {
+  Busy({"old.exe"});
+  onPause_ = [this] { busy_ = pauses_.size() < 3; };
+  SetAsideCopy copy(kProduct);
+  ASSERT_TRUE(copy.Make(Package({"Tessaron Pellomar Transfer.exe"}))) << copy.Problem();
+  EXPECT_EQ(pauses_, (std::vector<int>{100, 200, 400}));
+  EXPECT_TRUE(copy.InUse().empty());
+  ASSERT_TRUE(copy.PutBack()) << copy.Problem();
+  EXPECT_EQ(Tree(), before_);
+
+  pauses_.clear();
+  onPause_ = nullptr;
+  busy_ = true;
+  EXPECT_FALSE(copy.Make(Package({"Tessaron Pellomar Transfer.exe"})));
+  EXPECT_EQ(copy.InUse(), "old.exe");
+  EXPECT_NE(copy.Problem().find("\"old.exe\" cannot be moved aside"), std::string::npos)
+      << copy.Problem();
+  EXPECT_EQ(Paused(), kInUseRetryBudgetMs);
+  EXPECT_EQ(pauses_.front(), 100);
+  EXPECT_TRUE(std::is_sorted(pauses_.begin(), pauses_.end() - 1)) << "growing pauses";
+  EXPECT_EQ(Tree(), before_);
+  EXPECT_FALSE(fs::exists(copy_));
+}
+
+// Read-only files and folders (a folder without write permission is this machine's read-only
+// folder; root passes it anyway) are set aside, put back with their permissions and removed.
+TEST_F(SetAsideCopyTest, ReadOnlyEntriesNeverStopTheCopy) {
+  fs::permissions(product_ + "/old.exe", fs::perms::owner_read);
+  fs::permissions(product_ + "/lib/plugins", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(product_ + "/data", fs::perms::owner_read | fs::perms::owner_exec);
+  const auto modes = [this] {
+    std::vector<fs::perms> all;
+    for (const char* name : {"old.exe", "lib/plugins", "data"}) {
+      all.push_back(fs::status(product_ + "/" + name).permissions());
+    }
+    return all;
+  };
+  const auto beforeModes = modes();
+  before_ = Tree();
+  const std::vector<std::string> package = {"Tessaron Pellomar Transfer.exe", "data/x.bin"};
+  SetAsideCopy copy(kProduct);
+  ASSERT_TRUE(copy.Make(Package(package))) << copy.Problem();
+  Extract(package);
+  ASSERT_TRUE(copy.PutBack()) << copy.Problem();
+  EXPECT_EQ(Tree(), before_);
+  EXPECT_EQ(modes(), beforeModes);
+
+  ASSERT_TRUE(copy.Make(Package(package))) << copy.Problem();
+  Extract(package);
+  ASSERT_TRUE(copy.MarkComplete());
+  ASSERT_TRUE(copy.Remove()) << copy.Problem();
+  EXPECT_FALSE(fs::exists(copy_));
+  fs::permissions(product_ + "/data", fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A copy that cannot be removed (a file in it stays in use) does not block the next installation:
+// it is renamed beside the product folder and scheduled for deletion at the next start, and a
+// later run removes it once nothing holds it.
+TEST_F(SetAsideCopyTest, ACopyThatCannotBeRemovedMovesOutOfTheWay) {
+  const std::vector<std::string> package = {"Tessaron Pellomar Transfer.exe"};
+  SetAsideCopy copy(kProduct);
+  ASSERT_TRUE(copy.Make(Package(package))) << copy.Problem();
+  Extract(package);
+  ASSERT_TRUE(copy.MarkComplete());
+  Busy({"c.dll"});
+  EXPECT_FALSE(copy.Remove());
+  EXPECT_EQ(copy.InUse(), std::string(kProduct) + ".previous\\files\\lib\\plugins\\codecs\\c.dll");
+  EXPECT_EQ(Paused(), kInUseRetryBudgetMs);
+  EXPECT_FALSE(fs::exists(copy_));
+  const std::string stale = std::string(kProduct) + ".previous~1";
+  EXPECT_TRUE(fs::exists(copy_ + "~1/files/lib/plugins/codecs/c.dll"));
+  const std::vector<std::string> pending = PendingDeletions();
+  ASSERT_FALSE(pending.empty());
+  EXPECT_EQ(pending.front().rfind(stale + "\\", 0), 0u) << pending.front();
+  EXPECT_EQ(pending.back(), stale) << "the folder after what it holds";
+  EXPECT_NE(
+      std::find(pending.begin(), pending.end(), stale + "\\files\\lib\\plugins\\codecs\\c.dll"),
+      pending.end());
+
+  // The next installation is not blocked; the stale copy stays while the file is held.
+  SetAsideCopy next(kProduct);
+  EXPECT_EQ(next.Recover(), SetAsideCopy::Recovery::kNone);
+  EXPECT_TRUE(fs::exists(copy_ + "~1"));
+  ASSERT_TRUE(next.Make(Package(package))) << next.Problem();
+  ASSERT_TRUE(next.PutBack()) << next.Problem();
+
+  busy_ = false;
+  EXPECT_EQ(SetAsideCopy(kProduct).Recover(), SetAsideCopy::Recovery::kNone);
+  EXPECT_FALSE(fs::exists(copy_ + "~1")) << "removed once nothing holds it";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "install/target_preparation.h"
+#include "platform/files.h"
 #include "tests/support/posix/child_processes.h"
 #include "tests/support/system_root_fixture.h"
+#include "util/install_log.h"
 
 namespace {
 
@@ -119,6 +122,48 @@ TEST_F(TerminateProcessesTest, ProcessGoneSinceSnapshotIsSkipped) {
   ASSERT_EQ(ours.size(), 2u);
   EXPECT_TRUE(TerminateProcessesInSnapshot("adb", ours));
   EXPECT_TRUE(EndedBySignal(Programs().Reap(running), SIGKILL));
+}
+
+// Terminated means ended: when the termination returns, each process it ended has ended (a process
+// that is only being ended still holds its files), without waiting for the time limit.
+TEST_F(TerminateProcessesTest, ReturnsOnceTheTerminatedProcessesHaveEnded) {
+  std::vector<pid_t> pids;
+  for (const char* name : {"adb", "adb.exe", "ADB.EXE"}) {
+    std::filesystem::create_directory(Root() + "/" + std::to_string(pids.size()));
+    pids.push_back(Programs().Start(std::to_string(pids.size()) + "/" + name));
+    ASSERT_GT(pids.back(), 0) << name;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  Terminate("adb");
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(kTerminationWaitMs));
+  for (const pid_t pid : pids) {
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT), 0);
+    EXPECT_EQ(info.si_pid, pid) << "still running when the termination returned";
+  }
+}
+
+// A process that has not ended within the wait is logged; the wait ends as soon as it has ended.
+TEST_F(TerminateProcessesTest, AProcessThatHasNotEndedIsLogged) {
+  const pid_t pid = Programs().Start("stubborn.exe");
+  ASSERT_GT(pid, 0);
+  const std::string log = OpenInstallLog(platform::TempFolder());
+  ASSERT_FALSE(log.empty());
+  std::vector<TerminatedProcess> processes;
+  processes.push_back(
+      {{static_cast<platform::ProcessId>(pid), "stubborn.exe"},
+       platform::ProcessHandle::OpenForTermination(static_cast<platform::ProcessId>(pid))});
+  EXPECT_FALSE(WaitUntilEnded(processes, 0)) << "it was never ended";
+  ::kill(pid, SIGKILL);
+  EXPECT_TRUE(WaitUntilEnded(processes, kTerminationWaitMs));
+  CloseInstallLog();
+  const std::string text = platform::ReadWholeFile(log).value_or("");
+  EXPECT_NE(text.find("\"stubborn.exe\" (process " + std::to_string(pid) +
+                      ") was terminated but has not ended after 0 ms"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("after 5000 ms"), std::string::npos) << text;
 }
 
 // A copy of this test program, named like the product, runs the installation's calls itself

@@ -126,16 +126,18 @@ TEST_F(ConfinedFolderTest, ReplacingNeverWritesThroughAHardLink) {
   EXPECT_EQ(Read(OnDriveC("Outside/victim.txt")), "untouched");
 }
 
+// A folder in the way of a file, or a file in the way of a folder, stays; a read-only file is
+// replaced (the package decides the new file's attribute).
 TEST_F(ConfinedFolderTest, KeepsWhatCannotBeReplaced) {
   fs::create_directories(base_ + "/folder.txt");
   ASSERT_TRUE(test_support::WriteFile(base_ + "/readonly.txt", "old"));
   ASSERT_TRUE(test_support::WriteFile(base_ + "/file", "file"));
   fs::permissions(base_ + "/readonly.txt", fs::perms::owner_read | fs::perms::group_read);
   EXPECT_FALSE(WriteFile({"folder.txt"}, "x"));
-  EXPECT_FALSE(WriteFile({"readonly.txt"}, "x"));
+  EXPECT_TRUE(WriteFile({"readonly.txt"}, "x"));
   EXPECT_FALSE(WriteFile({"file", "inside.txt"}, "x"));
   EXPECT_FALSE(ConfinedFolder::Open("C:\\Base").CreateFolders({"file"}));
-  EXPECT_EQ(test_tree::Listing(base_), "file=file\nfolder.txt/\nreadonly.txt=old\n");
+  EXPECT_EQ(test_tree::Listing(base_), "file=file\nfolder.txt/\nreadonly.txt=x\n");
 }
 
 TEST_F(ConfinedFolderTest, AppliesTimeReadOnlyAndSafeAccessBits) {

@@ -7,7 +7,7 @@
 
 #include "install/folder_check.h"
 #include "install/install.h"
-#include "install/previous_install.h"
+#include "install/proposed_folder.h"
 #include "platform/console.h"
 #include "product/product_values.h"
 #include "tools/setup-cli/console_display.h"
@@ -15,20 +15,8 @@
 
 namespace {
 
-constexpr char kDefaultFolder[] = "C:\\Program Files (x86)";
-
 std::string ToTerminal(const std::string& ansi) {
   return platform::TerminalText(ansi);
-}
-
-// The folder proposed when none is given: the previous installation's, else the default.
-std::string ProposedFolder() {
-  std::string folder;
-  std::string version;
-  if (ReadPreviousInstall(folder, version) == 0) {
-    return folder;
-  }
-  return kDefaultFolder;
 }
 
 const char* FolderProblem(FolderCheck check) {
@@ -66,14 +54,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: tessaron-setup-cli [FOLDER]\n"
                  "Installs %s into FOLDER\\%s (default: the previous installation's folder,\n"
-                 "else %s). Exit codes: 0 installed, 1 installation failed, 2 folder check "
+                 "else %s, else the system's folder for 32-bit programs). Exit codes: 0 installed, "
+                 "1 installation failed, 2 folder check "
                  "failed.\n",
-                 kProductName.c_str(), kProductName.c_str(), kDefaultFolder);
+                 kProductName.c_str(), kProductName.c_str(), kDefaultInstallFolder);
     return 2;
   }
   // Above the platform seam paths are ANSI, and characters the code page lacks become "?" (such
   // a folder then fails the existence test, as in the window).
-  const std::string chosen = arguments.size() == 1 ? arguments[0] : ProposedFolder();
+  const std::string chosen = arguments.size() == 1 ? arguments[0] : ProposedInstallFolder();
 
   const FolderCheck check = CheckInstallFolder(chosen);
   if (check != FolderCheck::kOk) {
@@ -105,8 +94,20 @@ int main(int argc, char** argv) {
   worker.join();
   display.Finish();
 
+  const std::string& inUse = Install::Instance().inUseEntry;
   if (installed) {
     std::printf("Installed %s %s\n", kProductName.c_str(), g_productVersion.c_str());
+    if (!inUse.empty()) {
+      std::printf(
+          "The previous installation's copy stays until the next start of the system: "
+          "\"%s\" is in use by another program\n",
+          ToTerminal(inUse).c_str());
+    }
+  } else if (!inUse.empty()) {
+    std::fprintf(stderr,
+                 "tessaron-setup-cli: installation failed: \"%s\" is in use by another program "
+                 "(close it and run the installation again; the previous installation is kept)\n",
+                 ToTerminal(inUse).c_str());
   } else {
     std::fprintf(stderr, "tessaron-setup-cli: installation failed: %s\n",
                  lastStage == -2 ? "the package could not be downloaded"

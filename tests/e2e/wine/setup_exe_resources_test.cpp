@@ -102,6 +102,7 @@ TEST_F(SetupExe, ManifestAsksForAdministratorCommonControls6AndNoDpiAwareness) {
             std::string::npos)
       << manifest;
   EXPECT_NE(manifest.find(">false</dpiAware>"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
 }
 
 TEST_F(SetupExe, VersionResourceNamesTheProductTheMakerAndTheVersion) {

@@ -31,7 +31,15 @@ GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 # more than this share of its area is not (yet) drawn as the layout says.
 GOLDEN_LIMIT = 0.08
 
-PRODUCT_DIR = "drive_c/Program Files (x86)/" + PRODUCT
+# Where 32-bit programs go on the prefix's machine, which the setup program proposes: "Program
+# Files (x86)" in a 64-bit prefix, "Program Files" in a 32-bit one (there is no other there).
+PROGRAMS = ("Program Files (x86)"
+            if os.path.isdir(os.path.join(os.environ.get("WINEPREFIX", ""), "drive_c",
+                                          "Program Files (x86)"))
+            else "Program Files")
+PRODUCT_DIR = "drive_c/" + PROGRAMS + "/" + PRODUCT
+# Debian's 64-bit Wine loader (/usr/bin/wine runs the 32-bit one when wine32 is installed).
+WINE64 = "/usr/lib/wine/wine64"
 UNINSTALL_KEY = ("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + PRODUCT)
 
 
@@ -56,12 +64,20 @@ class Wine:
     def drive_c(self, relative=""):
         return os.path.join(self.prefix, "drive_c", relative)
 
+    def loader(self):
+        """The Wine loader of the prefix's own width. With wine32 installed, "wine" is the 32-bit
+        loader: in a 64-bit prefix its reg.exe writes "/reg:32" keys of HKCR into the 64-bit view,
+        and a setup program started through it and ended by a scenario left the next scenario's
+        clicks unanswered."""
+        return (WINE64 if self.env.get("WINEARCH") == "win64" and os.path.exists(WINE64)
+                else "wine")
+
     def reg(self, *args):
-        return subprocess.run(["wine", "reg", *args], env=self.env, capture_output=True,
+        return subprocess.run([self.loader(), "reg", *args], env=self.env, capture_output=True,
                               text=True, timeout=120)
 
     def start(self, program, log, extra_env=None):
-        return subprocess.Popen(["wine", program], env=dict(self.env, **(extra_env or {})),
+        return subprocess.Popen([self.loader(), program], env=dict(self.env, **(extra_env or {})),
                                 stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
 
 
@@ -204,7 +220,7 @@ def whole_installation(ctx):
         code = wait_exit(process, 60)
         check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
         runs = wait_for(lambda: runs_in(record), timeout=20) or []
-        folder = "C:\\Program Files (x86)\\" + PRODUCT
+        folder = "C:\\" + PROGRAMS + "\\" + PRODUCT
         check(len(runs) == 1 and runs[0][0].lower() == folder.lower(),
               f"the installed product was started once, in its own folder ({runs})")
         product = ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1])

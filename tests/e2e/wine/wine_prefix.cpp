@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,11 @@ WinePrefix::WinePrefix() {
 
 std::string WinePrefix::OnDriveC(const std::string& relative) const {
   return prefix_ + "/drive_c/" + relative;
+}
+
+std::string WinePrefix::ProgramsFolder() const {
+  return std::filesystem::is_directory(OnDriveC("Program Files (x86)")) ? "Program Files (x86)"
+                                                                        : "Program Files";
 }
 
 CliResult WinePrefix::Run(const std::string& program, const std::vector<std::string>& args,
@@ -81,8 +87,18 @@ WineChildren::~WineChildren() {
   }
 }
 
+void WineChildren::Stop(int pid) {
+  if (std::find(children_.begin(), children_.end(), pid) == children_.end()) {
+    return;
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::erase(children_, pid);
+}
+
 int WineChildren::Start(const std::string& program, const std::string& folder,
-                        const std::string& fileName) {
+                        const std::string& fileName, const std::vector<std::string>& holds) {
   std::filesystem::create_directories(prefix_.OnDriveC(folder));
   const std::string copy = prefix_.OnDriveC(folder + "/" + fileName);
   std::error_code error;
@@ -99,6 +115,7 @@ int WineChildren::Start(const std::string& program, const std::string& folder,
   const std::string ready = copy + ".running";
   std::filesystem::remove(ready, error);
   std::vector<std::string> args = {kWine, windowsPath, "600", windowsPath + ".running"};
+  args.insert(args.end(), holds.begin(), holds.end());
   std::vector<char*> argv;
   for (auto& arg : args) {
     argv.push_back(arg.data());

@@ -18,6 +18,10 @@ class WinePrefix {
   // own case ("users/Public/Desktop").
   std::string OnDriveC(const std::string& relative) const;
 
+  // The folder below drive C: where 32-bit programs go: "Program Files (x86)" in a 64-bit prefix,
+  // "Program Files" in a 32-bit one (WINEARCH=win32).
+  std::string ProgramsFolder() const;
+
   // Runs a Windows program (its Linux path) with `args` under Wine and collects its exit code and
   // output.
   CliResult Run(const std::string& program, const std::vector<std::string>& args,
@@ -46,8 +50,12 @@ class WineChildren {
   // Copies `program` (a Linux path) to `folder`/`fileName` below drive C: and starts the copy
   // under Wine; the Linux process id, -1 when it could not be started or did not come to run.
   // `program` is the test sleeper, which marks when it runs: once Start returns, the Windows
-  // process list shows the copy.
-  int Start(const std::string& program, const std::string& folder, const std::string& fileName);
+  // process list shows the copy, and it holds the files that `holds` names ("hold:C:\\..." or
+  // "share:C:\\...", tests/platform/win32/sleeper.cpp) open.
+  int Start(const std::string& program, const std::string& folder, const std::string& fileName,
+            const std::vector<std::string>& holds = {});
+  // Ends the child (its files are closed once this returns).
+  void Stop(int pid);
   // True when the child is still running after `waitMs`; its exit status goes to `status`.
   bool StillRunning(int pid, int waitMs, int& status);
 

@@ -7,145 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
+#include <sstream>
 
-#include "platform/sha256.h"
-#include "product/product_values.h"
-#include "tests/e2e/cli_scenario.h"
-#include "tests/e2e/wine/wine_prefix.h"
-#include "tests/install/zip_builder.h"
+#include "tests/e2e/wine/wine_cli_fixture.h"
 #include "tests/support/announced_digest_cases.h"
 #include "tests/support/end_report.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/install_checks.h"
-#include "tests/support/maker_services.h"
 #include "tests/support/posix/lnkinfo_reader.h"
-#include "tests/support/posix/tree_snapshot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::Rule;
-
 using namespace cli_scenario;
+using namespace wine_cli;
 
-constexpr char kProductKey[] = "Software\\Tessaron Pellomar Transfer";
-constexpr char kDesktopLink[] = "users/Public/Desktop/Tessaron Pellomar Transfer.lnk";
-constexpr char kStartMenuLink[] =
-    "ProgramData/Microsoft/Windows/Start Menu/Tessaron Pellomar Transfer.lnk";
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-std::string Sha256Of(const std::string& bytes) {
-  platform::Sha256 digest;
-  digest.Update(bytes.data(), bytes.size());
-  return digest.FinishHex();
-}
-
-std::string Package(const std::string& marker = "7") {
-  return cli_scenario::Package("MZ product " + marker, marker);
-}
-
-class WineSetupCliTest : public ::testing::Test, protected CliScenario {
- protected:
-  WineSetupCliTest() : CliScenario("https://localhost:" + Env("TESSARON_WINE_HTTPS_PORT")) {}
-
-  void SetUp() override {
-    ASSERT_TRUE(prefix_.Valid()) << "WINEPREFIX names no prefix: run through scripts/test-wine";
-    cli_ = Env("TESSARON_WINE_CLI");
-    ASSERT_TRUE(fs::exists(cli_)) << "TESSARON_WINE_CLI: " << cli_;
-    ASSERT_TRUE(StartServices(std::atoi(Env("TESSARON_WINE_HTTP_PORT").c_str()),
-                              std::atoi(Env("TESSARON_WINE_HTTPS_PORT").c_str())))
-        << services_.Error();
-    // The program trusts exactly this CA (its build setting names it on drive C:).
-    fs::create_directories(prefix_.OnDriveC("tessaron-test"));
-    fs::copy_file(services_.CaBundlePath(), prefix_.OnDriveC("tessaron-test/ca.pem"),
-                  fs::copy_options::overwrite_existing);
-    Clean();
-  }
-  void TearDown() override { Clean(); }
-
-  void Clean() {
-    std::error_code ignored;
-    for (const char* path :
-         {"Program Files (x86)/Tessaron Pellomar Transfer", "Sentinel", kDesktopLink,
-          kStartMenuLink, "escaped.txt", "p0", "p1", "p2", "p3", "setup"}) {
-      fs::remove_all(prefix_.OnDriveC(path), ignored);
-    }
-    prefix_.DeleteMachineKey32(kProductKey);
-    prefix_.DeleteMachineKey32(kUninstallKey);
-  }
-
-  std::string Product(const std::string& relative = "") const {
-    return prefix_.OnDriveC(std::string(kProductFolder) + (relative.empty() ? "" : "/" + relative));
-  }
-  CliResult Install(const std::vector<std::string>& args = {kChosenFolder}) {
-    StartTimer();
-    return prefix_.Run(cli_, args, 180);
-  }
-  // What an escape from the product folder would change: the product folder's neighbours, the
-  // sentinel folder and the names at the top of drive C:.
-  std::map<std::string, std::string> Outside() const {
-    auto tree = test_tree::Snapshot(prefix_.OnDriveC("Program Files (x86)"), Product());
-    for (auto& [path, what] : test_tree::Snapshot(prefix_.OnDriveC("Sentinel"))) {
-      tree["Sentinel/" + path] = what;
-    }
-    for (const auto& entry : fs::directory_iterator(prefix_.OnDriveC(""))) {
-      tree["C:/" + entry.path().filename().string()] = "";
-    }
-    return tree;
-  }
-  bool NoPackageLeft() const { return NoPackageBelow(prefix_.OnDriveC("users")); }
-
-  // A previous installation: files at several depths, the four kept files (one deeper too) and
-  // the folder check's test file, which a failed run leaves.
-  void PlantPrevious() {
-    const std::pair<const char*, std::string> files[] = {
-        {"Tessaron Pellomar Transfer.exe", "MZ product 6"},
-        {"lib/core.dll", test_zip::NoiseBytes(30000, 7)},
-        {"lib/plugins/codecs/h264.dll", "codec 6"},
-        {"data/cache/a/b/c.bin", test_zip::NoiseBytes(5000, 8)},
-        {".license", "licence"},
-        {"set.ini", "[user]\nlang=it\n"},
-        {"hw.db", "hardware"},
-        {"update.zip", "pending update"},
-        {"data/hw.db", "deeper hardware"},
-        {".lifile", "09"},
-    };
-    for (const auto& [name, bytes] : files) {
-      fs::create_directories(fs::path(Product(name)).parent_path());
-      ASSERT_TRUE(test_support::WriteFile(Product(name), bytes));
-    }
-    fs::create_directories(Product("empty/folder"));
-  }
-  // The installation log that the run names at its end (a path on drive C:); empty when none.
-  std::string LogOf(const CliResult& run) const {
-    std::string path = LoggedPath(run);
-    if (path.rfind("C:\\", 0) != 0) {
-      return "";
-    }
-    path.erase(0, 3);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::string text;
-    test_support::ReadFile(prefix_.OnDriveC(path), text);
-    return text;
-  }
-
-  WinePrefix prefix_;
-  std::string cli_;
-};
-
+// Without a folder argument and without a previous installation the run takes the machine's
+// folder for 32-bit programs: "C:\Program Files (x86)", or "C:\Program Files" in a 32-bit prefix.
 TEST_F(WineSetupCliTest, InstallsTreeKeysLinksAndReports) {
   AnswerVersion("/products/7.0.1.zip", "7.0.1");
   ASSERT_TRUE(services_.Configure("/products/7.0.1.zip", Rule().Body(Package())));
 
-  const CliResult run = Install();
+  const CliResult run = Install({});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.Stages(), (std::vector<int>{1, 2, 3, 4, 5, 10})) << run.output;
 
@@ -155,11 +37,10 @@ TEST_F(WineSetupCliTest, InstallsTreeKeysLinksAndReports) {
   EXPECT_TRUE(NoPackageLeft()) << "the package file is deleted";
 
   const auto product = prefix_.MachineKey32(kProductKey);
-  EXPECT_EQ(product, (std::map<std::string, std::string>{{"InstallDir", "C:\\Program Files (x86)"},
-                                                         {"Version", "7.0.1"},
-                                                         {"AllUser", "1"}}));
+  EXPECT_EQ(product, (std::map<std::string, std::string>{
+                         {"InstallDir", Chosen()}, {"Version", "7.0.1"}, {"AllUser", "1"}}));
   const auto uninstall = prefix_.MachineKey32(kUninstallKey);
-  const std::string folder = "C:\\Program Files (x86)\\Tessaron Pellomar Transfer";
+  const std::string folder = ProductWindows();
   EXPECT_EQ(uninstall, (std::map<std::string, std::string>{
                            {"DisplayName", "Tessaron Pellomar Transfer"},
                            {"UninstallString", folder + "\\unins000.exe"},
@@ -290,9 +171,7 @@ TEST_F(WineSetupCliTest, KeepsFourFilesAndASecondRunProposesTheFolder) {
   ASSERT_TRUE(services_.Configure("/products/p.zip", Rule().Body(Package("second"))));
   run = Install({});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("C:\\Program Files (x86)\\Tessaron Pellomar Transfer"),
-            std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find(ProductWindows()), std::string::npos) << run.output;
   EXPECT_EQ(ReadText(Product("lib/plugins/codec.dll")), "codec second");
   EXPECT_EQ(prefix_.MachineKey32(kProductKey)["Version"], "7.5");
 }

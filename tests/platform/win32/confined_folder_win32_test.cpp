@@ -56,7 +56,7 @@ TEST_F(ConfinedFolderWin32Test, WritesNestedFilesAndRefusesBadNames) {
   EXPECT_FALSE(ConfinedFolder::Open(AnsiFolder() + "\\no\\parent").IsOpen());
 }
 
-TEST_F(ConfinedFolderWin32Test, ReplacesFilesKeepsReadOnlyOnesAndRemovesUncommitted) {
+TEST_F(ConfinedFolderWin32Test, ReplacesFilesReadOnlyOnesTooAndRemovesUncommitted) {
   ConfinedFolder base = Base();
   ASSERT_TRUE(Write(At("base\\old.dll"), "old"));
   ASSERT_TRUE(
@@ -67,8 +67,10 @@ TEST_F(ConfinedFolderWin32Test, ReplacesFilesKeepsReadOnlyOnesAndRemovesUncommit
 
   ASSERT_TRUE(Write(At("base\\set.ini"), "mine"));
   ASSERT_TRUE(::SetFileAttributesW(At("base\\set.ini").c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_FALSE(base.CreateFile({"set.ini"}, {}).IsOpen()) << "a read-only file is kept";
-  EXPECT_EQ(Read(At("base\\set.ini")), "mine");
+  EXPECT_TRUE(WriteFile(base, {"set.ini"}, "package")) << "a read-only file is replaced too";
+  EXPECT_EQ(Read(At("base\\set.ini")), "package");
+  EXPECT_EQ(::GetFileAttributesW(At("base\\set.ini").c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+      << "the package's attribute, not the old file's";
 
   {
     platform::ConfinedFile file = base.CreateFile({"partial.bin"}, {});
@@ -154,6 +156,23 @@ TEST_F(FolderListingWin32Test, ReportsTheSystemsAttributes) {
   EXPECT_TRUE(Exists(At("base\\locked.txt")));
   EXPECT_TRUE(OutsideUntouched());
   EXPECT_FALSE(platform::FolderListing::Open(AnsiFolder() + "\\missing").IsOpen());
+}
+
+// Below the base, paths past 260 characters are made (the seam names them with "\\?\"); a path
+// past the system's 32,767 characters is refused before anything of it is made.
+TEST_F(ConfinedFolderWin32Test, PathsPast260CharactersAndTheLimit) {
+  ConfinedFolder base = Base();
+  const std::vector<std::string> deep = {std::string(150, 'a'), std::string(150, 'b'), "f.txt"};
+  ASSERT_TRUE(WriteFile(base, deep, "deep"));
+  EXPECT_EQ(Read(L"\\\\?\\" + At("base\\" + deep[0] + "\\" + deep[1] + "\\f.txt")), "deep");
+
+  std::vector<std::string> tooLong(140, std::string(240, 'x'));
+  tooLong.push_back("f.txt");
+  EXPECT_FALSE(base.CreateFile(tooLong, {}).IsOpen());
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+  tooLong.pop_back();
+  EXPECT_FALSE(base.CreateFolders(tooLong));
+  EXPECT_FALSE(Exists(At("base\\" + tooLong[0]))) << "nothing of it is made";
 }
 
 }  // namespace

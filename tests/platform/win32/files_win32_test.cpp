@@ -39,6 +39,20 @@ TEST(CodePageWin32Test, AnsiIsWindows1252WithoutBestFit) {
   EXPECT_EQ(platform::WideToAnsi(platform::AnsiToWide(all)), all);
 }
 
+// A thread whose locale names another code page (Russian: 1251) still converts with the system's,
+// the one that every narrow system call uses: "\xE9" is an e with an acute accent, not a Cyrillic
+// letter.
+TEST(CodePageWin32Test, TheThreadsLocaleDoesNotChangeTheCodePage) {
+  ASSERT_EQ(platform::AnsiCodePage(), 1252u);
+  const LCID before = ::GetThreadLocale();
+  ASSERT_TRUE(::SetThreadLocale(MAKELCID(MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT), SORT_DEFAULT)));
+  const std::u16string wide = platform::AnsiToWide("caf\xe9");
+  const std::string ansi = platform::WideToAnsi(u"caf\u00e9 \u0439");
+  ::SetThreadLocale(before);
+  EXPECT_EQ(wide, u"caf\u00e9");
+  EXPECT_EQ(ansi, "caf\xe9 ?");
+}
+
 TEST(CodePageWin32Test, Utf8BothWays) {
   EXPECT_EQ(platform::Utf8ToWide("caf\xc3\xa9"), u"caf\u00e9");
   EXPECT_EQ(platform::Utf8ToWide("\xf0\x9f\x98\x80"), u"\U0001F600");
@@ -61,7 +75,7 @@ TEST_F(FilesWin32Test, PathExistsAndFoldersWithoutRegardToCase) {
       {base + "\\", true, true},
       {base + "\\missing", false, false},
       {"", false, false},
-      {"C:\\Program Files (x86)", true, true},
+      {"C:\\Program Files", true, true},  // in 64-bit and 32-bit prefixes alike
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::PathExists(c.path), c.exists) << c.path;

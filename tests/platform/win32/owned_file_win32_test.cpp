@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
 
 #include "platform/code_page.h"
 #include "platform/owned_file.h"
@@ -127,8 +128,12 @@ TEST_F(OwnedFileWin32Test, RemovalTakesOnlyTheFileItself) {
 }
 
 TEST(SystemInfoWin32Test, TheVersionAndTheSystemsErrorTexts) {
-  EXPECT_TRUE(std::regex_match(platform::SystemDescription(),
-                               std::regex(R"(Windows \d+\.\d+ build \d+.*, 64-bit program)")))
+  // The width is the build's own: the 32-bit build runs in a 32-bit prefix, the 64-bit one in a
+  // 64-bit prefix.
+  const std::string width = sizeof(void*) == 8 ? "64-bit" : "32-bit";
+  EXPECT_TRUE(
+      std::regex_match(platform::SystemDescription(),
+                       std::regex(R"(Windows \d+\.\d+ build \d+.*, )" + width + " program")))
       << platform::SystemDescription();
   // The system's own words (Wine's differ from Windows'), without the full stop and line break
   // its texts end with, then the number.

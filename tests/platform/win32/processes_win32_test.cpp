@@ -174,4 +174,13 @@ TEST(KnownFoldersWin32Test, AllUsersDesktopAndStartMenu) {
   EXPECT_NE(menu.find("ProgramData"), std::string::npos) << menu;
 }
 
+// The folder for 32-bit programs is "Program Files (x86)" wherever the system has one (a 64-bit
+// prefix, whatever the program's width), else "Program Files" (a 32-bit prefix).
+TEST(KnownFoldersWin32Test, TheFolderFor32BitPrograms) {
+  const auto programs = platform::KnownFolderPath(platform::KnownFolder::kProgramFilesX86);
+  ASSERT_TRUE(programs.has_value());
+  const bool x86 = std::filesystem::is_directory("C:\\Program Files (x86)");
+  EXPECT_EQ(platform::WideToAnsi(*programs), x86 ? "C:\\Program Files (x86)" : "C:\\Program Files");
+}
+
 }  // namespace

@@ -15,6 +15,9 @@ namespace {
 constexpr const char* kTraces[] = {
     "C:/Program Files (x86)/Tessaron Pellomar Transfer",
     "C:/Program Files (x86)/Sentinel",
+    // a 32-bit machine's folder for programs
+    "C:/Program Files/Tessaron Pellomar Transfer",
+    "C:/Program Files/Sentinel",
     "C:/Apps",
     "C:/package.zip",
     "C:/Users/Public/package.zip",
