@@ -29,6 +29,9 @@ class WindowHost {
   // The system asks the window to close (window manager close, Alt+F4).
   virtual void HostCloseRequest() = 0;
   virtual void HostFocus(bool focused) = 0;
+  // The window lost the mouse while a button was held on it (another window or the system took
+  // the capture, a release that never arrives): whatever the press started ends.
+  virtual void HostCaptureLost() = 0;
 };
 
 struct NativeWindowParams {

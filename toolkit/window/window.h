@@ -133,6 +133,7 @@ class Window : public ControlHost, public WindowHost {
   void HostResized(Size size) override;
   void HostCloseRequest() override;
   void HostFocus(bool focused) override;
+  void HostCaptureLost() override;
 
  private:
   bool InCaption(Point p) const;

@@ -1,6 +1,9 @@
 // Input dispatch of a toolkit window: pre-translation, default keys, hover, press and click,
-// mouse capture, focus, caption dragging and the wheel.
+// mouse capture and its loss, focus, caption dragging and the wheel.
 #include "toolkit/window/window.h"
+
+#include <limits>
+#include <utility>
 
 #include "toolkit/controls/container.h"
 
@@ -98,6 +101,19 @@ void Window::HostMouse(const MouseEvent& e) {
           break;
       }
       return;
+  }
+}
+
+void Window::HostCaptureLost() {
+  dragging_ = false;
+  if (Control* captured = std::exchange(captured_, nullptr)) {
+    // Released where no control is: a pushed button goes back without clicking, a drag inside
+    // a control ends where it was.
+    MouseEvent e;
+    e.action = MouseAction::kUp;
+    e.pos = e.screen = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    // Last: a handler may destroy the window.
+    captured->OnMouseUp(e);
   }
 }
 

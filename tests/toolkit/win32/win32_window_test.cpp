@@ -1,5 +1,5 @@
 // Toolkit windows on the Win32 backend, as real windows: their class, styles and size; clicks,
-// hover and caption dragging from mouse messages; keys through the message loop's
+// hover and caption dragging from mouse messages, a lost capture; keys through the message loop's
 // pre-translation and typed characters; timers; work handed over from other threads; minimise and
 // restore; the work area; the clipboard; the window icon; the system's close request.
 #include <cstdint>
@@ -111,6 +111,36 @@ TEST_F(Win32Window, PressInTheCaptionDragsTheWindowAndAButtonThereDoesNot) {
   Click(280, 20);
   EXPECT_EQ(W().GetRect(), before.Offset(20, 15));
   EXPECT_EQ(W().notes, std::vector<std::string>{"click:btn_close"});
+}
+
+TEST_F(Win32Window, ALostCaptureEndsTheDragAndThePress) {
+  Open("interact.xml");
+  const Rect before = W().GetRect();
+  // A window that takes the mouse, as the system's own windows do.
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(other);
+  auto take_mouse = [&] {
+    ::SetCapture(other);
+    RunLoopFor(20);
+    ::ReleaseCapture();
+  };
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));  // the caption
+  Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 25));
+  take_mouse();
+  Send(WM_MOUSEMOVE, 0, MAKELPARAM(80, 60));
+  EXPECT_EQ(W().GetRect(), before.Offset(20, 15)) << "the window no longer follows the mouse";
+  auto* close = W().Find<Button>("btn_close");
+  ASSERT_TRUE(close);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(280, 20));
+  ASSERT_EQ(close->CurrentState(), Button::kPushed);
+  take_mouse();
+  EXPECT_NE(close->CurrentState(), Button::kPushed);
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(280, 20));
+  EXPECT_TRUE(W().notes.empty()) << "no click";
+  Click(280, 20);  // its own release of the capture is no loss
+  EXPECT_EQ(W().notes, std::vector<std::string>{"click:btn_close"});
+  ::DestroyWindow(other);
 }
 
 TEST_F(Win32Window, DefaultKeysGoThroughPreTranslationAndCharactersAreTyped) {

@@ -104,6 +104,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, const NativeWindowParams& par
   g_signal_connect(area_, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(area_, "leave-notify-event", G_CALLBACK(OnLeave), this);
   g_signal_connect(area_, "scroll-event", G_CALLBACK(OnScroll), this);
+  g_signal_connect(area_, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
@@ -226,14 +227,33 @@ gboolean GtkNativeWindow::OnButton(GtkWidget*, GdkEventButton* e, gpointer self)
   MouseEvent m = MouseOf(e->type == GDK_BUTTON_PRESS ? MouseAction::kDown : MouseAction::kUp, e->x,
                          e->y, e->x_root, e->y_root, e->state);
   m.button = static_cast<int>(e->button);
-  static_cast<GtkNativeWindow*>(self)->host_.HostMouse(m);
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (m.button == 1)
+    w->pressed_ = m.action == MouseAction::kDown;
+  w->host_.HostMouse(m);
   return TRUE;
 }
 
 gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer self) {
-  static_cast<GtkNativeWindow*>(self)->host_.HostMouse(
-      MouseOf(MouseAction::kMove, e->x, e->y, e->x_root, e->y_root, e->state));
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  // A move without the button whose press we saw: its release went elsewhere.
+  if (w->pressed_ && (e->state & GDK_BUTTON1_MASK) == 0)
+    w->CaptureLost();
+  w->host_.HostMouse(MouseOf(MouseAction::kMove, e->x, e->y, e->x_root, e->y_root, e->state));
   return TRUE;
+}
+
+gboolean GtkNativeWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self) {
+  // Another window or the window manager took the pointer while a button was held here.
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->pressed_)
+    w->CaptureLost();
+  return FALSE;
+}
+
+void GtkNativeWindow::CaptureLost() {
+  pressed_ = false;
+  host_.HostCaptureLost();
 }
 
 gboolean GtkNativeWindow::OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer self) {

@@ -44,6 +44,8 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnState(GtkWidget*, GdkEventWindowState* e, gpointer self);
+  static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* e, gpointer self);
+  void CaptureLost();
   static gboolean OnTimer(gpointer context);
 
   WindowHost& host_;
@@ -51,6 +53,7 @@ class GtkNativeWindow : public NativeWindow {
   GtkWidget* area_;
   Rect rect_;
   bool minimized_ = false;
+  bool pressed_ = false;  // the first button went down here and its release has not come
   std::map<int, guint> timers_;
 };
 

@@ -13,6 +13,8 @@ HeadlessBackend::~HeadlessBackend() = default;
 
 std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(
     WindowHost& host, const NativeWindowParams& params) {
+  if (refuse_windows_)
+    return nullptr;
   auto window = std::make_unique<HeadlessWindow>(*this, host, params);
   windows_.push_back(window.get());
   return window;

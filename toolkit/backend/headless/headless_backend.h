@@ -39,6 +39,8 @@ class HeadlessBackend : public Backend {
   TextMetrics& Metrics() override { return metrics_; }
 
   void SetWorkArea(const Rect& r) { work_area_ = r; }
+  // From now on the system refuses to create windows (CreateNativeWindow gives nullptr).
+  void RefuseNewWindows(bool refuse) { refuse_windows_ = refuse; }
   // Runs the posted work that is waiting, without blocking. Returns how many tasks ran.
   int RunPending();
 
@@ -57,6 +59,8 @@ class HeadlessBackend : public Backend {
   void MouseDownScreen(WindowHost& host, Point screen);
   void MouseUpScreen(WindowHost& host, Point screen);
   void Wheel(WindowHost& host, Point p, int notches);
+  // The system takes the mouse from the window (another window captured it).
+  void LoseCapture(WindowHost& host) { host.HostCaptureLost(); }
   void PressKey(WindowHost& host, Key key, Modifiers mods = {});
   void TypeText(WindowHost& host, const std::string& utf8);
   // Fires timer id of the window if it is set. False when it is not.
@@ -80,6 +84,7 @@ class HeadlessBackend : public Backend {
   int exit_code_ = 0;
   std::vector<HeadlessWindow*> windows_;
   Rect work_area_{0, 0, 1920, 1040};
+  bool refuse_windows_ = false;
   std::string clipboard_;
   render::CairoTextMetrics metrics_;
 };

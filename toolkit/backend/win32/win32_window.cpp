@@ -167,13 +167,23 @@ LRESULT Win32NativeWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       // Moves outside the window (a caption drag, a press dragged off a button) still arrive.
+      pressed_ = true;
       ::SetCapture(hwnd_);
       Mouse(MouseAction::kDown, lparam, 1);
       return 0;
     case WM_LBUTTONUP:
+      pressed_ = false;  // first: releasing the capture here is no loss
       if (::GetCapture() == hwnd_)
         ::ReleaseCapture();
       Mouse(MouseAction::kUp, lparam, 1);
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Another window or the system took the mouse while the button was held (a release that
+      // will never come here): the press ends, and the window stops following the mouse.
+      if (pressed_ && reinterpret_cast<HWND>(lparam) != hwnd_) {
+        pressed_ = false;
+        host_.HostCaptureLost();
+      }
       return 0;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:

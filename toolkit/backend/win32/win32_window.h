@@ -56,6 +56,7 @@ class Win32NativeWindow : public NativeWindow {
   HICON icon_ = nullptr;
   HCURSOR cursor_;
   bool tracking_leave_ = false;
+  bool pressed_ = false;  // the left button went down here and its release has not come
   wchar_t high_surrogate_ = 0;
   ComPtr<ID2D1HwndRenderTarget> target_;
   std::unique_ptr<DeviceResources> resources_;
