@@ -44,6 +44,12 @@ void Window::HostMouse(const MouseEvent& e) {
   Control* target = layout_.root->FindAt(e.pos);
   switch (e.action) {
     case MouseAction::kMove: {
+      if (dragging_ && drag_rescaled_) {
+        drag_rescaled_ = false;
+        drag_start_screen_ = e.screen;
+        drag_start_rect_ = GetRect();
+        return;
+      }
       if (dragging_) {
         Rect r = drag_start_rect_.Offset(e.screen.x - drag_start_screen_.x,
                                          e.screen.y - drag_start_screen_.y);
@@ -68,6 +74,7 @@ void Window::HostMouse(const MouseEvent& e) {
       SetFocus(target && target->WantsFocus() ? target : nullptr);
       if (InCaption(e.pos) && (!target || !target->BlocksCaptionDrag())) {
         dragging_ = true;
+        drag_rescaled_ = false;
         drag_start_screen_ = e.screen;
         drag_start_rect_ = GetRect();
         return;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end test of a real toolkit window: under Xvfb with the openbox window manager, the skin
 viewer shows a fixture layout; the test takes a screenshot, clicks a button with xdotool, drags
-the window by its caption and checks that it moved, then closes it with Escape.
+the window by its caption and checks that it moved, then closes it with Escape. Then the same
+layout with GDK_SCALE=2: a window of twice the size, pictures and colours where the layout puts
+them at twice the scale, and a click at a device pixel hits the control there.
 
 usage: skin_view_e2e.py SKIN_VIEW FIXTURE_SKIN_DIR FIXTURE_PNG_DIR
 """
@@ -69,6 +71,43 @@ def pixel(path, x, y):
                          capture_output=True, text=True, timeout=30).stdout
     # "0,0: (255,0,0)  #FF0000  srgb(255,0,0)"
     return out.splitlines()[-1].split("#", 1)[1][:6].upper() if "#" in out else ""
+
+
+def check_twice_the_scale(skin_view, skin, env, work, processes):
+    """The viewer with GDK_SCALE=2: twice the layout's size, drawn and hit at twice the scale."""
+    out_path = os.path.join(work, "view2.out")
+    with open(out_path, "w") as out:
+        view = subprocess.Popen([skin_view, "interact.xml", "--skin", skin],
+                                env=dict(env, GDK_SCALE="2"), stdout=out, stderr=subprocess.STDOUT)
+    processes.append(view)
+    window = wait_for(lambda: xdotool(env, "search", "--onlyvisible", "--name",
+                                      "tessaron-skin-view interact.xml").split("\n")[0])
+    check(bool(window), "the viewer's window appears at GDK_SCALE=2")
+    placed = stable_geometry(env, window) if window else None
+    check(placed is not None, "the window at GDK_SCALE=2 comes to rest")
+    if placed is None:
+        return
+    x, y, w, h = placed
+    check((w, h) == (600, 400), f"the window is twice the layout's size (got {w}x{h})")
+    shot = os.path.join(work, "shot2.png")
+    colours = []
+
+    def painted():
+        subprocess.run(["import", "-window", "root", shot], env=env, check=True, timeout=30)
+        colours[:] = [pixel(shot, x + 560, y + 40), pixel(shot, x + 300, y + 40)]
+        return colours == ["FF0000", "2C8FFF"]
+
+    wait_for(painted, timeout=10)
+    check(colours == ["FF0000", "2C8FFF"], f"the button and the title strip at twice the scale "
+          f"({colours})")
+    xdotool(env, "mousemove", str(x + 560), str(y + 40), "click", "1")
+    check(bool(wait_for(lambda: "click btn_close" in open(out_path).read(), timeout=10)),
+          "a click on the button at twice the scale is reported")
+    xdotool(env, "windowactivate", "--sync", window)
+    wait_for(lambda: xdotool(env, "getactivewindow") == window, timeout=10)
+    xdotool(env, "key", "Escape")
+    check(wait_for(lambda: view.poll() is not None, timeout=10) is not None,
+          "Escape closes the window at GDK_SCALE=2")
 
 
 def main(argv):
@@ -139,6 +178,7 @@ def main(argv):
         xdotool(env, "key", "Escape")
         check(wait_for(lambda: view.poll() is not None, timeout=10) is not None,
               "Escape closes the window and ends the viewer")
+        check_twice_the_scale(skin_view, skin, env, work, processes)
     finally:
         for p in reversed(processes):
             if p.poll() is None:

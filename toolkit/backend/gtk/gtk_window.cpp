@@ -110,6 +110,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, const NativeWindowParams& par
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnState), this);
+  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
   gtk_widget_show(area_);
 }
 
@@ -120,6 +121,23 @@ GtkNativeWindow::~GtkNativeWindow() {
   g_signal_handlers_disconnect_by_data(area_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
+}
+
+double GtkNativeWindow::Scale() const {
+  return gtk_widget_get_scale_factor(window_);
+}
+
+Rect GtkNativeWindow::WorkArea() const {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, rect_.left + rect_.Width() / 2,
+                                                         rect_.top + rect_.Height() / 2);
+  if (!monitor)
+    monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor)
+    return RectAt(0, 0, 1024, 768);
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return RectAt(area.x, area.y, area.width, area.height);
 }
 
 void GtkNativeWindow::Show(bool activate) {
@@ -241,6 +259,10 @@ gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer self)
     w->CaptureLost();
   w->host_.HostMouse(MouseOf(MouseAction::kMove, e->x, e->y, e->x_root, e->y_root, e->state));
   return TRUE;
+}
+
+void GtkNativeWindow::OnScaleChanged(GObject*, GParamSpec*, gpointer self) {
+  static_cast<GtkNativeWindow*>(self)->host_.HostScaleChanged();
 }
 
 gboolean GtkNativeWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self) {
