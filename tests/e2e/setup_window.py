@@ -307,6 +307,17 @@ PAGE0_AREA = ("--height", "417", "--show", "more_config_info", "--hide", "btn_sh
               "btn_hide_more")
 PAGE1 = ("--page", "1", "--height", "412", "--hide", "btn_close", "--hide", "btn_min", "--hide",
          "logo_png")
+# The skin's windows in the states the program shows them in, as skin viewer arguments.
+SKIN_WINDOWS = [
+    ("install.xml",),
+    ("install.xml", *PAGE0_AREA),
+    ("install.xml", *PAGE1),
+    ("install.xml", "--page", "2"),
+    ("msgBox.xml",),
+    ("pathmsgbox.xml",),
+    ("eula.xml",),
+    ("privacypolicy.xml",),
+]
 
 
 class Layouts:

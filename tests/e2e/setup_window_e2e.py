@@ -170,14 +170,21 @@ def whole_installation(ctx):
         setup.close()
 
 
-def failed_download(ctx):
-    name = "failed"
+def broken_download(ctx, name, **serve):
+    """A fresh system root with a browser that records its runs, and services whose download
+    breaks off. Returns the root and the record of the browser's runs."""
     root = ctx.fresh_root(name)
     record = os.path.join(ctx.work, name, "browser-runs")
     install_fake_browser(root, record)
     package = os.path.join(ctx.work, name, "package.zip")
     write_package(package, sample_product_script(record))
-    ctx.services.serve_installation(package, broken=True)
+    ctx.services.serve_installation(package, broken=True, **serve)
+    return root, record
+
+
+def failed_download(ctx):
+    name = "failed"
+    root, record = broken_download(ctx, name)
     setup = ctx.start(name, root)
     try:
         L = ctx.layouts
@@ -210,12 +217,7 @@ def yes_after_failure(ctx):
     """"sì" in an exit question asked before the install button and answered after a failed
     download, while the end report is held: the windows go at once, the program ends after it."""
     name = "failed-yes"
-    root = ctx.fresh_root(name)
-    record = os.path.join(ctx.work, name, "browser-runs")
-    install_fake_browser(root, record)
-    package = os.path.join(ctx.work, name, "package.zip")
-    write_package(package, sample_product_script(record))
-    ctx.services.serve_installation(package, broken=True, hold_end_report=True)
+    root, record = broken_download(ctx, name, hold_end_report=True)
     ctx.services.clear_requests()
     setup = ctx.start(name, root)
     try:

@@ -11,20 +11,11 @@ spread over k pixels adds k (C/k)^2 / (k C/k) = C/k. Stretching a picture spread
 import os
 import subprocess
 
-from setup_window import PAGE0_AREA, PAGE1
+from setup_window import SKIN_WINDOWS as CASES
 
 TOLERANCE = 2
 # Sharp text has at least this much more edge contrast than the stretched 100 % picture.
 SHARPER = 1.2
-# The windows in the states the program shows them in.
-CASES = [
-    ("install.xml",),
-    ("install.xml", *PAGE0_AREA),
-    ("install.xml", *PAGE1),
-    ("install.xml", "--page", "2"),
-    ("msgBox.xml",),
-    ("eula.xml",),
-]
 # Controls that hold only text on the first page.
 TEXT_CONTROLS = ("label_titil", "label_showpoc", "label_and")
 MAIN_WINDOW = (658, 357)

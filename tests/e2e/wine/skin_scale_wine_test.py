@@ -36,8 +36,13 @@ def main(argv):
         return 2
     view, shots = argv[1], argv[2]
 
+    current = []
+
     def at(scale):
-        set_dpi(round(96 * (scale or 1)))
+        dpi = round(96 * (scale or 1))
+        if current != [dpi]:
+            set_dpi(dpi)
+            current[:] = [dpi]
 
     def tree(case, scale):
         at(scale)

@@ -66,10 +66,14 @@ void Win32WindowTest::Send(UINT message, WPARAM wparam, LPARAM lparam) {
   RunLoopFor(20);
 }
 
-void Win32WindowTest::Move(int x, int y) {
+void Win32WindowTest::Pointer(int x, int y) {
   POINT screen{x, y};
   ::ClientToScreen(hwnd_, &screen);
   ::SetCursorPos(screen.x, screen.y);
+}
+
+void Win32WindowTest::Move(int x, int y) {
+  Pointer(x, y);
   Send(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
 }
 

@@ -101,7 +101,9 @@ TEST_F(Win32Window, PressInTheCaptionDragsTheWindowAndAButtonThereDoesNot) {
   const Rect before = W().GetRect();
   // Pressed on the title label, moved 20 right and 15 down (the window has not moved yet when the
   // move arrives, so these are the pointer's positions relative to where it started).
+  Pointer(10, 10);
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  Pointer(30, 25);
   Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 25));
   Send(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
   EXPECT_EQ(W().GetRect(), before.Offset(20, 15));
@@ -127,13 +129,16 @@ TEST_F(Win32Window, ALostCaptureEndsTheDragAndThePress) {
     RunLoopFor(20);
     ::ReleaseCapture();
   };
+  Pointer(10, 10);
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));  // the caption
+  Pointer(30, 25);
   Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 25));
   take_mouse();
-  Send(WM_MOUSEMOVE, 0, MAKELPARAM(80, 60));
+  Move(80, 60);
   EXPECT_EQ(W().GetRect(), before.Offset(20, 15)) << "the window no longer follows the mouse";
   auto* close = W().Find<Button>("btn_close");
   ASSERT_TRUE(close);
+  Move(280, 20);
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(280, 20));
   ASSERT_EQ(close->CurrentState(), Button::kPushed);
   take_mouse();
@@ -342,11 +347,15 @@ TEST_F(Win32Window, AnotherMonitorsScalePlacesTheWindowAtTheSuggestedRectangle) 
   Click(30, 90);   // the edit field, not btn_ok, at this scale
   EXPECT_EQ(W().notes, (std::vector<std::string>{"click:btn_close", "click:btn_ok"}));
   // A caption drag moves the window by layout pixels: 30 device pixels are 20.
+  Pointer(15, 15);
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+  Pointer(45, 15);
   Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(45, 15));
   Send(WM_LBUTTONUP, 0, MAKELPARAM(45, 15));
   ::GetWindowRect(Hwnd(), &r);
-  EXPECT_NEAR(r.left, 130, 1);  // the start, 100 device pixels, is 66.7 layout pixels
+  // The pointer's and the window's positions are each rounded to layout pixels (1.5 device
+  // pixels): the window lands within 2 device pixels of 30 to the right.
+  EXPECT_NEAR(r.left, 130, 2);
   EXPECT_EQ(r.right - r.left, 450);
 
   suggested = {before.left, before.top, before.right, before.bottom};
