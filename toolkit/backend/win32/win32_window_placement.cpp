@@ -94,7 +94,9 @@ Rect Win32NativeWindow::WorkArea() const {
 }
 
 void Win32NativeWindow::DpiChanged(UINT dpi, const RECT& suggested) {
-  if (dpi == 0)
+  // Only a change of scale moves the window: a message for the DPI it already has changes
+  // nothing.
+  if (dpi == 0 || dpi == dpi_)
     return;
   // The layout keeps its size in layout pixels; the window goes where the system suggests, at
   // the new scale.
