@@ -72,7 +72,7 @@ def check_scale(tree, png, scale, shots, label):
             if max(abs(scale * x - y) for x, y in zip(a, b)) > TOLERANCE:
                 problems.append(f"{where}: {kind} {name}: {a} at 100 %, {b} at {scale:g} x")
     size = parse_tree(tree(CASES[0], scale))[0][2][2:]
-    want = tuple(round(scale * v) for v in MAIN_WINDOW)
+    want = tuple(int(scale * v + 0.5) for v in MAIN_WINDOW)  # halves up, as the toolkit rounds
     print(f"{label}: main window {size[0]} x {size[1]} at {scale:g} x (want {want})")
     if abs(size[0] - want[0]) > 1 or abs(size[1] - want[1]) > 1:
         problems.append(f"the main window is {size} at {scale:g} x, not {want}")
