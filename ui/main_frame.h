@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "toolkit/window/window.h"
+
+class ReportingDialog;
 
 class MainFrame : public toolkit::Window {
  public:
@@ -59,11 +62,18 @@ class MainFrame : public toolkit::Window {
   void ShowExitConfirmation();
   void ShowLicence();
   void ShowPrivacyPolicy();
+  // Shows a dialog with its opening button disabled until the dialog reports to onReport.
+  void OpenDialog(ReportingDialog& dialog, const char* button, std::function<void(bool)> onReport);
   void OnExitConfirmed(bool yes);
   void OnWorkerEnded();
   // True when the worker may still call the window (it has not ended).
   bool WorkerRunning() const;
-  void CloseWhenWorkerEnds();
+  // While the worker runs, a close is remembered and carried out when it has ended: during the
+  // installation the window stays with a note in progress_tip, afterwards it is hidden at once.
+  // False when no worker runs (the caller closes now).
+  bool DeferCloseWhileWorkerRuns();
+  // Closes now, or through DeferCloseWhileWorkerRuns.
+  void CloseOnceWorkerEnded();
   void JoinWorker();
   void CloseWindow();
 

@@ -1,6 +1,7 @@
 // The main window's dialogs and the ways it closes. The window is never destroyed while the
-// installation worker can still call it: every closing path joins the worker first, and a close
-// asked for while the installation runs waits until the worker has ended (docs/architecture.md).
+// installation worker can still call it, and the user-interface thread never waits for the
+// worker: a close asked for while the worker runs is carried out when the worker has ended
+// (docs/architecture.md).
 #include "toolkit/controls/control.h"
 #include "ui/dialogs/eula_txt.h"
 #include "ui/dialogs/privacy_policy_txt.h"
@@ -8,30 +9,30 @@
 #include "ui/main_frame.h"
 
 void MainFrame::ShowExitConfirmation() {
-  EnableControl("btn_close", false);
-  SmartMessageBox::Instance().ShowDialog([this, token = AliveToken()](bool yes) {
-    if (!token.expired()) {
-      OnExitConfirmed(yes);
-    }
-  });
+  OpenDialog(SmartMessageBox::Instance(), "btn_close", [this](bool yes) { OnExitConfirmed(yes); });
 }
 
 void MainFrame::ShowPrivacyPolicy() {
-  EnableControl("btn_PrivacyPolicy", false);
-  privacypolicyTxt::Instance().ShowDialog([this, token = AliveToken()](bool) {
-    if (!token.expired()) {
-      EnableControl("btn_PrivacyPolicy", true);
-    }
-  });
+  OpenDialog(privacypolicyTxt::Instance(), "btn_PrivacyPolicy",
+             [this](bool) { EnableControl("btn_PrivacyPolicy", true); });
 }
 
 void MainFrame::ShowLicence() {
-  EnableControl("btn_EULA", false);
-  eulaTxt::Instance().ShowDialog([this, token = AliveToken()](bool) {
-    if (!token.expired()) {
-      EnableControl("btn_EULA", true);
-    }
-  });
+  OpenDialog(eulaTxt::Instance(), "btn_EULA", [this](bool) { EnableControl("btn_EULA", true); });
+}
+
+void MainFrame::OpenDialog(ReportingDialog& dialog, const char* button,
+                           std::function<void(bool)> onReport) {
+  EnableControl(button, false);
+  const bool shown =
+      dialog.ShowDialog([token = AliveToken(), onReport = std::move(onReport)](bool value) {
+        if (!token.expired()) {
+          onReport(value);
+        }
+      });
+  if (!shown) {
+    EnableControl(button, true);  // the system refused the window: it will never report
+  }
 }
 
 void MainFrame::OnExitConfirmed(bool yes) {
@@ -39,27 +40,20 @@ void MainFrame::OnExitConfirmed(bool yes) {
     EnableControl("btn_close", true);
     return;
   }
-  if (phase == Phase::kInstalling && WorkerRunning()) {
-    // Asked before the install button was pressed and answered during the installation: the
-    // question is answered, the window closes when the installation has ended.
-    SmartMessageBox::Instance().Hide();
-    CloseWhenWorkerEnds();
-    return;
+  if (WorkerRunning()) {
+    SmartMessageBox::Instance().Hide();  // answered, though the window stays a while
   }
-  JoinWorker();
-  CloseWindow();
+  CloseOnceWorkerEnded();
 }
 
 bool MainFrame::OnCloseRequest() {
-  if (closing || !workerThread) {
+  if (closing) {
     return true;
   }
-  if (phase == Phase::kInstalling && WorkerRunning()) {
-    CloseWhenWorkerEnds();
+  if (DeferCloseWhileWorkerRuns()) {
     return false;
   }
-  // Finished or failed: the worker only completes its final report, so the join is short.
-  JoinWorker();
+  JoinWorker();  // the worker has ended: this returns at once
   return true;
 }
 
@@ -67,12 +61,29 @@ bool MainFrame::WorkerRunning() const {
   return workerThread && !workerEnded;
 }
 
-void MainFrame::CloseWhenWorkerEnds() {
-  if (closePending) {
-    return;
+bool MainFrame::DeferCloseWhileWorkerRuns() {
+  if (!WorkerRunning()) {
+    return false;
   }
-  closePending = true;
-  SetTip(tipText);  // adds the closing note
+  if (phase != Phase::kInstalling) {
+    // Finished or failed: the worker still sends its final report and removes the set-aside
+    // copy of the previous installation, which can take a while. The person is done with the
+    // program, so it goes out of sight now and ends when the worker has ended.
+    Hide();
+    HideDialogWindows();
+  }
+  if (!closePending) {
+    closePending = true;
+    SetTip(tipText);  // adds the closing note
+  }
+  return true;
+}
+
+void MainFrame::CloseOnceWorkerEnded() {
+  if (!DeferCloseWhileWorkerRuns()) {
+    JoinWorker();  // the worker has ended: this returns at once
+    CloseWindow();
+  }
 }
 
 void MainFrame::OnWorkerEnded() {

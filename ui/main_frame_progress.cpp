@@ -103,6 +103,5 @@ void MainFrame::StartProduct() {
   const std::string product = installFolder + "\\" + kProductExeName;
   // Not waited for, and a product that does not start changes nothing: the setup closes anyway.
   platform::StartProcess(product, "\"" + product + "\"", installFolder);
-  JoinWorker();
-  CloseWindow();
+  CloseOnceWorkerEnded();
 }

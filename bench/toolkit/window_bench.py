@@ -2,9 +2,10 @@
 """Toolkit window benchmark: time from start to the first painted frame and peak memory of the
 skin viewer showing a layout of a few hundred labels, against a bare GTK 3 window painting one
 label, on the same X server in the same run. Prints the medians and the ratios with their targets
-(time under 1.5 x, memory under 1.3 x). Build without sanitizers to measure.
+(time under 1.5 x, memory under 1.3 x). With SCALE (GTK's GDK_SCALE, e.g. 2) both windows are
+shown at that display scale. Build without sanitizers to measure.
 
-usage: window_bench.py SKIN_VIEW BARE_GTK_WINDOW [RUNS]
+usage: window_bench.py SKIN_VIEW BARE_GTK_WINDOW [RUNS [SCALE]]
 """
 import os
 import shutil
@@ -58,12 +59,13 @@ def main(argv):
         return 2
     skin_view, bare = argv[1], argv[2]
     runs = int(argv[3]) if len(argv) > 3 else 7
+    scale = argv[4] if len(argv) > 4 else "1"
     work = tempfile.mkdtemp(prefix="window-bench-")
     xvfb = None
     try:
         write_layout(work)
         xvfb, display = start_xvfb()
-        env = dict(os.environ, DISPLAY=display)
+        env = dict(os.environ, DISPLAY=display, GDK_SCALE=scale)
         env.pop("WAYLAND_DISPLAY", None)
         ours = [skin_view, "labels.xml", "--skin", work, "--exit-on-first-frame"]
         peer = [bare]
@@ -78,7 +80,8 @@ def main(argv):
                 memory[name].append(m)
         t_ours, t_peer = statistics.median(times["toolkit"]), statistics.median(times["gtk"])
         m_ours, m_peer = max(memory["toolkit"]), max(memory["gtk"])
-        print(f"layout: {LABELS} labels in a scrolling list; {runs} runs each, medians")
+        print(f"layout: {LABELS} labels in a scrolling list; display scale {scale}; {runs} runs "
+              "each, medians")
         print(f"start to first frame: toolkit {t_ours * 1000:.1f} ms, bare GTK 3 window "
               f"{t_peer * 1000:.1f} ms, ratio {t_ours / t_peer:.2f} (target < 1.5)")
         print(f"peak memory: toolkit {m_ours / 1024:.1f} MiB, bare GTK 3 window "

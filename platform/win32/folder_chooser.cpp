@@ -1,6 +1,8 @@
 // The shell's folder browser (SHBrowseForFolderW), opened without an owner window on a thread of
-// its own, so the program's windows stay usable while it is open; the answer comes back to the
-// user-interface thread through a message to a hidden window made there.
+// its own, so the program's windows stay usable while it is open. The answer is left with the
+// open browser's record and a message to a hidden window made on the user-interface thread
+// hands it over there; should that message be lost (a post the system refuses), the next
+// request hands it over first, so the browser is never taken for open when it is not.
 #include <shlobj.h>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <utility>
 
 #include "platform/folder_chooser.h"
+#include "platform/win32/folder_chooser_testing.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -21,28 +24,34 @@ constexpr std::size_t kDisplayNameChars = 4096;
 // BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT
 constexpr UINT kBrowseFlags = 0x0001 | 0x0004;
 
-struct Reply {
-  std::optional<std::u16string> folder;
-};
-
-// The browser that is open, on the user-interface thread's side (one at a time).
+// The browser that is open (one at a time). The user-interface thread owns it; its thread
+// writes the answer, then sets `answered` and touches it no more.
 struct OpenBrowser {
   FolderChoice done;
-  std::atomic<DWORD> thread{
-      0};  // the browser's thread, whose window a second request brings forward
+  std::optional<std::u16string> answer;
+  std::atomic<bool> answered{false};
+  std::atomic<DWORD> thread{0};  // the browser's thread, whose window a second request brings up
 };
 OpenBrowser* g_open = nullptr;
 HWND g_replyWindow = nullptr;
+std::atomic<bool> g_loseReplies{false};
+
+// On the user-interface thread: an answered browser's answer goes to its caller.
+void HandOverAnswer() {
+  if (g_open == nullptr || !g_open->answered.load(std::memory_order_acquire)) {
+    return;
+  }
+  std::unique_ptr<OpenBrowser> open(std::exchange(g_open, nullptr));
+  if (open->done) {
+    open->done(std::move(open->answer));
+  }
+}
 
 LRESULT CALLBACK ReplyProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != kReplyMessage) {
     return ::DefWindowProcW(hwnd, message, wparam, lparam);
   }
-  std::unique_ptr<Reply> reply(reinterpret_cast<Reply*>(lparam));
-  std::unique_ptr<OpenBrowser> open(std::exchange(g_open, nullptr));
-  if (open && open->done) {
-    open->done(std::move(reply->folder));
-  }
+  HandOverAnswer();
   return 0;
 }
 
@@ -97,6 +106,7 @@ BOOL CALLBACK BringForward(HWND hwnd, LPARAM) {
 }  // namespace
 
 void ChooseFolder(const std::u16string& title, FolderChoice done) {
+  HandOverAnswer();  // one whose message was lost
   if (g_open != nullptr) {
     ::EnumThreadWindows(g_open->thread.load(), &BringForward, 0);
     return;
@@ -108,16 +118,22 @@ void ChooseFolder(const std::u16string& title, FolderChoice done) {
   auto* open = new OpenBrowser;
   open->done = std::move(done);
   g_open = open;
-  // The object lives until the reply is handled, which is after the thread's last use of it.
   std::thread browser([open, reply, title = std::wstring(title.begin(), title.end())] {
     open->thread.store(::GetCurrentThreadId());
-    auto answer = std::make_unique<Reply>(Reply{Browse(title)});
-    if (::PostMessageW(reply, kReplyMessage, 0, reinterpret_cast<LPARAM>(answer.get()))) {
-      answer.release();  // the reply window owns it now
+    open->answer = Browse(title);
+    open->answered.store(true, std::memory_order_release);
+    // From here on `open` may be gone: the user-interface thread takes the answer whenever it
+    // looks, with this message or without it.
+    if (!g_loseReplies.load()) {
+      ::PostMessageW(reply, kReplyMessage, 0, 0);
     }
   });
   // The thread ends by itself once the browser closed; at process exit it ends with the process.
   browser.detach();
+}
+
+void LoseFolderChoiceRepliesForTesting(bool lose) {
+  g_loseReplies.store(lose);
 }
 
 }  // namespace platform

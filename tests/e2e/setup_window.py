@@ -16,6 +16,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xvfb_display import start_xvfb  # noqa: E402  (shared with the toolkit's tests)
 
 MAIN_TITLE = "TessaronTransferSetup"
+# How soon a window must go out of sight after the click that closes the program, in seconds:
+# the program's own work, never the installation worker's.
+HIDE_LIMIT = 0.2
 PRODUCT = "Tessaron Pellomar Transfer"
 # The checks of a test script that failed, by message (check() adds them).
 FAILURES = []
@@ -38,6 +41,14 @@ def check(condition, message):
     if not condition:
         FAILURES.append(message)
     return condition
+
+
+def check_hidden_soon(desktop, window, what):
+    """Checks that the window went out of sight within HIDE_LIMIT of the last click."""
+    seconds = desktop.seconds_until_hidden(window)
+    return check(seconds is not None and seconds <= HIDE_LIMIT,
+                 f"{what} hides the window within {HIDE_LIMIT * 1000:.0f} ms "
+                 f"({seconds and round(seconds * 1000)} ms) while the end report is held")
 
 
 def enter_own_pid_namespace():
@@ -161,8 +172,25 @@ class Desktop:
                 return False
             if wait_for(ours, 10, 0.05) is None:
                 return False
+        self.last_click = time.monotonic()
         self.xdotool("click", 1)
         return True
+
+    def map_state(self, window):
+        """"IsViewable", "IsUnMapped" or "IsUnviewable"; None when the window is gone."""
+        out = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True,
+                             text=True, timeout=30)
+        if out.returncode != 0:
+            return None
+        return next((line.split(":", 1)[1].strip() for line in out.stdout.splitlines()
+                     if "Map State:" in line), None)
+
+    def seconds_until_hidden(self, window, timeout=10.0):
+        """Seconds from the last click until the window was no longer shown (unmapped or gone),
+        polled as fast as xwininfo answers; None when it stayed within timeout."""
+        hidden = wait_for(lambda: self.map_state(window) != "IsViewable" and time.monotonic(),
+                          timeout, 0.002)
+        return hidden - self.last_click if hidden else None
 
     def key(self, *keys, window=None):
         """Presses keys; with window, once that window is active (keys go to the focus)."""
@@ -281,6 +309,17 @@ PAGE0_AREA = ("--height", "417", "--show", "more_config_info", "--hide", "btn_sh
               "btn_hide_more")
 PAGE1 = ("--page", "1", "--height", "412", "--hide", "btn_close", "--hide", "btn_min", "--hide",
          "logo_png")
+# The skin's windows in the states the program shows them in, as skin viewer arguments.
+SKIN_WINDOWS = [
+    ("install.xml",),
+    ("install.xml", *PAGE0_AREA),
+    ("install.xml", *PAGE1),
+    ("install.xml", "--page", "2"),
+    ("msgBox.xml",),
+    ("pathmsgbox.xml",),
+    ("eula.xml",),
+    ("privacypolicy.xml",),
+]
 
 
 class Layouts:
@@ -301,6 +340,17 @@ def sample_product_script(record_folder):
     return ("#!/bin/sh\n"
             f"mkdir -p '{record_folder}'\n"
             f"pwd -P > '{record_folder}/.ran' && mv '{record_folder}/.ran' '{record_folder}/ran'\n")
+
+
+def write_previous_installation(product_folder, files=20000):
+    """A previous installation of many small files (100 per folder) in the product folder; the
+    installation sets them aside and removes them after its end report."""
+    for i in range(files):
+        folder = os.path.join(product_folder, "old", f"d{i // 100:03}")
+        if i % 100 == 0:
+            os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, f"f{i % 100:02}.txt"), "w") as f:
+            f.write("x")
 
 
 def write_package(path, product_script, filler_mb=0.0):
@@ -347,9 +397,10 @@ class MakerServices:
         return f"https://127.0.0.1:{self.https_port}{path}"
 
     def serve_installation(self, package, version="7.1.0", slow=None, broken=False,
-                           hold_at=None):
+                           hold_at=None, hold_end_report=False):
         """Rules for one installation: the version answer, the package, the two reports. With
-        hold_at, the package stops after that many bytes until release_package()."""
+        hold_at, the package stops after that many bytes until release_package(); with
+        hold_end_report, the end report's answer waits until release_end_report()."""
         path = f"/products/tessaron-pellomar-transfer-{version}.zip"
         answer = {"code": 0, "durl": self.https_url(path), "newver": version}
         package_rule = {"body_file": package}
@@ -360,17 +411,25 @@ class MakerServices:
         self.package_release = os.path.join(self.folder, f"package-{time.monotonic_ns()}")
         if hold_at is not None:
             package_rule["hold"] = {"at": [hold_at], "release": self.package_release}
+        end_rule = {"body": "{\"code\":0,\"msg\":\"ok\"}"}
+        self.end_release = self.package_release + "-end"
+        if hold_end_report:
+            end_rule["hold"] = {"at": [0], "release": self.end_release}
         self.configure({
             "/getversion": {"body": json.dumps(answer, separators=(",", ":"))},
             path: package_rule,
             "/products/tessaron-pellomar-transfer.zip": package_rule,
             "/install_start": {"body": "{\"code\":0,\"msg\":\"ok\"}"},
-            "/install_end": {"body": "{\"code\":0,\"msg\":\"ok\"}"},
+            "/install_end": end_rule,
         })
 
     def release_package(self):
         """Lets a package held by serve_installation(hold_at=...) go on."""
         open(self.package_release + "-1", "w").close()
+
+    def release_end_report(self):
+        """Lets the answer held by serve_installation(hold_end_report=True) go on."""
+        open(self.end_release + "-1", "w").close()
 
     def requests(self, prefix=""):
         if not os.path.exists(self.record):

@@ -17,7 +17,7 @@ import tempfile
 from setup_window import (FAILURES, PAGE0_AREA, PAGE1, Desktop, Layouts, MakerServices,
                           SetupProgram, check, differing_pixels, enter_own_pid_namespace, pixel,
                           record_failures_of, render, sample_product_script, wait_for,
-                          write_package)
+                          write_package, write_previous_installation, check_hidden_soon)
 
 SCREEN = (1280, 800)
 PRODUCT_DIR = "drive_c/Program Files (x86)/Tessaron Pellomar Transfer"
@@ -84,14 +84,19 @@ def browser_runs(record):
 
 
 def whole_installation(ctx):
-    """Page 0, the custom-install area, the installation, the finish page, "Inizia ora"."""
+    """Page 0, the custom-install area, the installation over a previous one of 20,000 files,
+    the finish page, "Inizia ora" while the end report is held."""
     name = "install"
     root = ctx.fresh_root(name)
+    product = os.path.join(root, PRODUCT_DIR)
+    write_previous_installation(product)
     ran = os.path.join(ctx.work, name, "product-ran")
     package = os.path.join(ctx.work, name, "package.zip")
     write_package(package, sample_product_script(ran), filler_mb=2)
-    # The package stops half-way until the test has seen the installation page.
-    ctx.services.serve_installation(package, hold_at=1 << 20)
+    # The package stops half-way until the test has seen the installation page; the end report,
+    # after which the worker removes the previous installation, waits until the test has seen
+    # what "Inizia ora" did.
+    ctx.services.serve_installation(package, hold_at=1 << 20, hold_end_report=True)
     ctx.services.clear_requests()
     setup = ctx.start(name, root)
     try:
@@ -135,12 +140,20 @@ def whole_installation(ctx):
 
         check(wait_for(shows_exec, 10, 0.2) is not None, "the finish page shows \"Inizia ora\"")
 
+        check(wait_for(lambda: ctx.services.requests("/install_end"), 30) is not None,
+              "the end report is sent (and held)")
         setup.click(L.page2, "btn_exec")
-        code = setup.wait_exit(30)
-        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
-        product = os.path.join(root, PRODUCT_DIR)
+        check_hidden_soon(ctx.desktop, setup.window, "\"Inizia ora\"")
         check(wait_for(lambda: os.path.exists(os.path.join(ran, "ran")), 10) is not None,
-              "the installed product was started")
+              "the installed product was started at once")
+        check(setup.process.poll() is None and os.path.isdir(product + ".previous"),
+              "the program goes on while the worker waits for the end report")
+        ctx.services.release_end_report()
+        code = setup.wait_exit(120)
+        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
+        check(not os.path.exists(product + ".previous") and
+              not os.path.exists(os.path.join(product, "old")),
+              "the previous installation's 20,000 files were removed before the end")
         if os.path.exists(os.path.join(ran, "ran")):
             with open(os.path.join(ran, "ran")) as f:
                 check(f.read().strip() == os.path.realpath(product),
@@ -157,14 +170,21 @@ def whole_installation(ctx):
         setup.close()
 
 
-def failed_download(ctx):
-    name = "failed"
+def broken_download(ctx, name, **serve):
+    """A fresh system root with a browser that records its runs, and services whose download
+    breaks off. Returns the root and the record of the browser's runs."""
     root = ctx.fresh_root(name)
     record = os.path.join(ctx.work, name, "browser-runs")
     install_fake_browser(root, record)
     package = os.path.join(ctx.work, name, "package.zip")
     write_package(package, sample_product_script(record))
-    ctx.services.serve_installation(package, broken=True)
+    ctx.services.serve_installation(package, broken=True, **serve)
+    return root, record
+
+
+def failed_download(ctx):
+    name = "failed"
+    root, record = broken_download(ctx, name)
     setup = ctx.start(name, root)
     try:
         L = ctx.layouts
@@ -189,6 +209,35 @@ def failed_download(ctx):
         check(len(browser_runs(record)) == 1, "the browser was started once")
         with open(os.path.join(root, PRODUCT_DIR, ".lifile")) as f:
             check(f.read() == "09", "the folder check left .lifile with 09")
+    finally:
+        setup.close()
+
+
+def yes_after_failure(ctx):
+    """"sì" in an exit question asked before the install button and answered after a failed
+    download, while the end report is held: the windows go at once, the program ends after it."""
+    name = "failed-yes"
+    root, record = broken_download(ctx, name, hold_end_report=True)
+    ctx.services.clear_requests()
+    setup = ctx.start(name, root)
+    try:
+        L = ctx.layouts
+        # The question is not modal: asked first, put aside, and the installation started.
+        box = open_dialog(ctx, setup, L.page0, "btn_close", "SmartMessageBox", (330, 180),
+                          "1-question")
+        if not box:
+            return
+        ctx.desktop.xdotool("windowmove", "--sync", box, 0, 0)
+        setup.click(L.page0, "btn_install")
+        check(wait_for(lambda: browser_runs(record) and ctx.services.requests("/install_end"),
+                       30) is not None, "the download fails and its end report is held")
+        setup.click(L.msgbox, "btn_ok", window=box)
+        check_hidden_soon(ctx.desktop, setup.window, "\"sì\" after the failure")
+        check(not ctx.desktop.find("SmartMessageBox"), "and the question goes too")
+        check(setup.process.poll() is None, "the program goes on while the report is held")
+        ctx.services.release_end_report()
+        code = setup.wait_exit(60)
+        check(code == 0, f"it ends with exit code 0 after the report (got {code})")
     finally:
         setup.close()
 
@@ -384,8 +433,8 @@ def main(argv):
     try:
         # What the screen showed at a failed check is saved where it outlives the run.
         ctx = Context(args, work, os.path.join(keep or work, "failures"))
-        for scenario in (whole_installation, failed_download, missing_folder, licence_window,
-                         exit_confirmation, folder_browser):
+        for scenario in (whole_installation, failed_download, yes_after_failure, missing_folder,
+                         licence_window, exit_confirmation, folder_browser):
             print(f"== {scenario.__doc__ or scenario.__name__}", file=sys.stderr)
             scenario(ctx)
     finally:

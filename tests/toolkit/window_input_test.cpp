@@ -1,6 +1,6 @@
 // Toolkit windows under the headless backend: hover, press and click with their notifications
-// and button states, caption dragging versus buttons, Escape and Enter, timers, tab selection and
-// the window operations (move, centre, minimise, restore, close).
+// and button states, caption dragging versus buttons, a lost capture, Escape and Enter, timers,
+// tab selection and the window operations (move, centre, minimise, restore, close).
 #include <gtest/gtest.h>
 
 #include "toolkit/controls/button.h"
@@ -95,6 +95,24 @@ TEST_F(Interaction, CaptionDragsTheWindowExceptOverButtons) {
   backend_.MouseMoveScreen(W(), {before.left + 200, before.top + 200});
   backend_.MouseUp(W(), {150, 150});
   EXPECT_EQ(W().GetRect(), before);
+}
+
+TEST_F(Interaction, ALostCaptureEndsTheDragAndThePressWithoutAClick) {
+  W().Move(RectAt(100, 100, 300, 200));
+  backend_.MouseDownScreen(W(), {150, 120});  // the caption
+  backend_.MouseMoveScreen(W(), {170, 150});
+  backend_.LoseCapture(W());
+  backend_.MouseMoveScreen(W(), {250, 250});  // no button held: the window stays
+  EXPECT_EQ(W().GetRect(), RectAt(120, 130, 300, 200));
+  backend_.MouseDown(W(), {280, 20});  // btn_close
+  ASSERT_EQ(Close()->CurrentState(), Button::kPushed);
+  backend_.LoseCapture(W());
+  EXPECT_NE(Close()->CurrentState(), Button::kPushed);
+  backend_.MouseUp(W(), {280, 20});
+  EXPECT_TRUE(W().notes.empty()) << "no click";
+  backend_.LoseCapture(W());  // with nothing held: nothing happens
+  backend_.Click(W(), {280, 20});
+  EXPECT_EQ(W().notes, std::vector<std::string>{"click:btn_close"});
 }
 
 TEST_F(Interaction, EscapeAndEnterGoToTheDefaultKeyHandlerFirst) {

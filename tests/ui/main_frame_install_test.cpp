@@ -1,7 +1,7 @@
 // The main window during and after an installation, with a fake worker on a real worker thread:
 // the hand-over of thousands of notifications in order, the stage table, the slides, the error
 // display with the download guide, the finish page, the product start, and every closing path
-// while the worker runs (also run under ThreadSanitizer).
+// while the worker runs or reports (also run under ThreadSanitizer).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -149,8 +149,8 @@ TEST_F(InstallDisplayTest, ErrorDisplayOpensTheDownloadGuideOnce) {
     const auto runs = RecordingProgram::WaitForRuns(record, 1);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].args, std::vector<std::string>{DownloadGuideUrl()});
-    SystemClose(*frame_);  // failed: the worker has ended or only reports, so this closes
-    EXPECT_TRUE(log_->destroyed);
+    SystemClose(*frame_);  // failed: closes once the worker has ended
+    ASSERT_TRUE(PumpUntil([this] { return log_->destroyed; }));
     usleep(200000);
     EXPECT_EQ(RecordingProgram::Runs(record).size(), 1u) << "the browser opened once";
     std::filesystem::remove_all(record);
@@ -250,21 +250,68 @@ TEST_F(InstallDisplayTest, YesFromAQuestionAskedBeforeTheInstallButton) {
   EXPECT_EQ(log_->shown.back().second, std::string("Errore di download") + kClosingNote);
 }
 
-TEST_F(InstallDisplayTest, SystemCloseOnTheFinishPageJoinsTheFinalReport) {
-  log_->worker = [](const std::string&) {
-    SendStage(Completed);
-    usleep(300000);  // the final report after the last stage
-    return true;
+// After its last stage the worker still sends the end report and removes the set-aside copy of
+// the previous installation. Every way of closing then hides the program's windows at once
+// (starting the product where asked) and ends the program when the worker has ended: the
+// user-interface thread never waits for the worker.
+TEST_F(InstallDisplayTest, ClosingAfterTheLastStageHidesAtOnceAndEndsWithTheWorker) {
+  struct Case {
+    const char* what;
+    int lastStage;
+    bool askedBeforeInstalling;  // the exit question opened before the install button
+    bool startsProduct;
+    std::function<void()> close;
   };
-  const std::string record = Root() + "/product-runs";
-  StartInstalling();
-  ASSERT_TRUE(PumpUntil([this] { return Page() == 2; }));
-  ASSERT_TRUE(RecordingProgram::Install(ProductNative("Tessaron Pellomar Transfer.exe"), record));
-  SystemClose(*frame_);
-  EXPECT_TRUE(log_->destroyed) << "joined, then destroyed at once";
-  EXPECT_EQ(backend_.quits, std::vector<int>{0});
-  usleep(100000);
-  EXPECT_TRUE(RecordingProgram::Runs(record).empty()) << "the product is not started";
+  const auto startProduct = [this] { ASSERT_TRUE(Click(*frame_, "btn_exec")); };
+  const auto systemClose = [this] { SystemClose(*frame_); };
+  const auto yes = [this] { ASSERT_TRUE(Click(SmartMessageBox::Instance(), "btn_ok")); };
+  const auto askAndYes = [this, yes] {
+    ASSERT_TRUE(Click(*frame_, "btn_close"));
+    yes();
+  };
+  const Case cases[] = {
+      {"Inizia ora", Completed, false, true, startProduct},
+      {"system close, finished", Completed, false, false, systemClose},
+      {"si, finished", Completed, false, false, askAndYes},
+      {"system close, failed", DownloadFailed, false, false, systemClose},
+      {"si, failed", DownloadFailed, true, false, yes},
+  };
+  InstallFakeBrowser();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gate_ = Gate();  // the previous case's worker has been joined
+    log_ = std::make_shared<FrameLog>();
+    backend_.quits.clear();
+    log_->worker = [this, stage = c.lastStage](const std::string&) {
+      SendStage(Started);
+      SendStage(stage);
+      gate_.Wait();  // the end report and the removal of the set-aside copy
+      return stage == Completed;
+    };
+    OpenFrame();
+    if (c.askedBeforeInstalling) {
+      ASSERT_TRUE(Click(*frame_, "btn_close"));
+    }
+    ASSERT_TRUE(Click(*frame_, "btn_install"));
+    ASSERT_TRUE(Applied(2));
+    const std::string record = Root() + "/product-runs-" + std::to_string(&c - cases);
+    ASSERT_TRUE(RecordingProgram::Install(ProductNative("Tessaron Pellomar Transfer.exe"), record));
+
+    c.close();
+    EXPECT_FALSE(frame_->IsShown()) << "hidden at once";
+    EXPECT_FALSE(SmartMessageBox::Instance().IsShown());
+    backend_.RunPending();
+    EXPECT_FALSE(log_->destroyed) << "the worker still works";
+    EXPECT_TRUE(backend_.quits.empty());
+    if (c.startsProduct) {
+      EXPECT_EQ(RecordingProgram::WaitForRuns(record, 1).size(), 1u) << "started at the click";
+    }
+
+    gate_.Open();
+    ASSERT_TRUE(PumpUntil([this] { return log_->destroyed; }));
+    EXPECT_EQ(backend_.quits, std::vector<int>{0});
+    EXPECT_EQ(RecordingProgram::Runs(record).size(), c.startsProduct ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -240,6 +240,19 @@ TEST_F(MainFrameTest, DialogsDisableTheirButtonUntilTheyReport) {
   }
 }
 
+TEST_F(MainFrameTest, ADialogTheSystemRefusesGivesItsButtonBack) {
+  OpenFrame();
+  backend_.RefuseNewWindows(true);
+  for (const char* button : {"btn_EULA", "btn_PrivacyPolicy", "btn_close"}) {
+    ASSERT_TRUE(Click(*frame_, button));
+    EXPECT_TRUE(Enabled(button)) << button;
+  }
+  backend_.RefuseNewWindows(false);
+  ASSERT_TRUE(Click(*frame_, "btn_EULA"));
+  EXPECT_TRUE(eulaTxt::Instance().IsShown()) << "a later try makes the window";
+  EXPECT_FALSE(Enabled("btn_EULA"));
+}
+
 TEST_F(MainFrameTest, ExitConfirmationAnnullaThenSi) {
   OpenFrame();
   ASSERT_TRUE(Click(*frame_, "btn_close"));

@@ -26,9 +26,14 @@ class WindowHost {
   virtual void HostTimer(int id) = 0;
   // The client area changed size (by the system or by the toolkit's own request).
   virtual void HostResized(Size size) = 0;
+  // The window's display scale changed (it moved to a monitor of another scale).
+  virtual void HostScaleChanged() = 0;
   // The system asks the window to close (window manager close, Alt+F4).
   virtual void HostCloseRequest() = 0;
   virtual void HostFocus(bool focused) = 0;
+  // The window lost the mouse while a button was held on it (another window or the system took
+  // the capture, a release that never arrives): whatever the press started ends.
+  virtual void HostCaptureLost() = 0;
 };
 
 struct NativeWindowParams {
@@ -40,9 +45,13 @@ struct NativeWindowParams {
 };
 
 // One borderless native window. Destroying the object destroys the window and its timers.
+// Everything here is in layout pixels (toolkit/base/display_scale.h), screen positions
+// included; the backend maps them to the device's pixels at Scale().
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
+  // Device pixels per layout pixel on the window's monitor.
+  virtual double Scale() const = 0;
   virtual void Show(bool activate) = 0;
   virtual void Hide() = 0;
   virtual bool IsShown() const = 0;
@@ -51,6 +60,8 @@ class NativeWindow {
   virtual void Minimize() = 0;
   virtual void Restore() = 0;
   virtual bool IsMinimized() const = 0;
+  // The work area (screen less panels) of the window's monitor.
+  virtual Rect WorkArea() const = 0;
   virtual void Invalidate(const Rect& r) = 0;
   virtual void SetCursor(CursorKind cursor) = 0;
   // Calls HostTimer(id) every interval_ms until KillTimer(id); a second SetTimer with the same id
@@ -67,8 +78,6 @@ class Backend {
   // nullptr when the system cannot create the window.
   virtual std::unique_ptr<NativeWindow> CreateNativeWindow(WindowHost& host,
                                                            const NativeWindowParams& params) = 0;
-  // The work area (screen less panels) of the monitor nearest to r.
-  virtual Rect WorkArea(const Rect& r) = 0;
   // Thread-safe: runs task on the user-interface thread soon. Tasks run in the order of the calls.
   virtual void Wake(std::function<void()> task) = 0;
   // Runs the message loop until Quit; returns Quit's exit code.

@@ -99,6 +99,10 @@ void Window::Hide() {
     native_->Hide();
 }
 
+double Window::Scale() const {
+  return native_ ? native_->Scale() : 1.0;
+}
+
 bool Window::IsShown() const {
   return native_ && native_->IsShown();
 }
@@ -136,7 +140,7 @@ void Window::CenterOnWorkArea() {
   if (!native_)
     return;
   Rect r = native_->GetRect();
-  Rect area = backend_->WorkArea(r);
+  Rect area = native_->WorkArea();
   int x = area.left + (area.Width() - r.Width()) / 2;
   int y = area.top + (area.Height() - r.Height()) / 2;
   // Keep the whole window inside the work area; a window larger than it keeps its top-left in.
@@ -202,6 +206,14 @@ void Window::HostResized(Size size) {
   client_ = size;
   NeedLayout();
   LayoutIfNeeded();
+}
+
+void Window::HostScaleChanged() {
+  // Screen positions in layout pixels change with the scale: a drag goes on from where the
+  // pointer is next seen.
+  if (dragging_)
+    drag_rescaled_ = true;
+  NeedLayout();
 }
 
 void Window::Invalidate(const Rect& r) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/base/display_scale.h"
 #include "toolkit/controls/control.h"
 #include "toolkit/controls/control_host.h"
 #include "toolkit/markup/layout_builder.h"
@@ -84,6 +85,14 @@ class Window : public ControlHost, public WindowHost {
   Control* Focused() const { return focused_; }
   void SetFocus(Control* control);
 
+  // --- display scale ---
+  // Device pixels per layout pixel on the window's monitor (1 at 100 %, 1.5 at 150 %; 1 before
+  // Create). Layout, controls, input and GetRect are in layout pixels.
+  double Scale() const;
+  // A rectangle of the client area in the window's device pixels: the one place where layout
+  // pixels become the system's (the skin viewer's tree, accessibility).
+  Rect ToDevice(const Rect& r) const { return ToDeviceRect(r, Scale()); }
+
   // --- the window ---
   void Show(bool activate = true);
   void Hide();
@@ -131,8 +140,10 @@ class Window : public ControlHost, public WindowHost {
   void HostKey(const KeyEvent& e) override;
   void HostTimer(int id) override;
   void HostResized(Size size) override;
+  void HostScaleChanged() override;
   void HostCloseRequest() override;
   void HostFocus(bool focused) override;
+  void HostCaptureLost() override;
 
  private:
   bool InCaption(Point p) const;
@@ -151,6 +162,7 @@ class Window : public ControlHost, public WindowHost {
   CursorKind cursor_ = CursorKind::kArrow;
   CursorKind shown_cursor_ = CursorKind::kArrow;
   bool dragging_ = false;
+  bool drag_rescaled_ = false;  // the scale changed mid-drag: the next move anchors it again
   Point drag_start_screen_;
   Rect drag_start_rect_;
 };

@@ -1,6 +1,9 @@
 // Input dispatch of a toolkit window: pre-translation, default keys, hover, press and click,
-// mouse capture, focus, caption dragging and the wheel.
+// mouse capture and its loss, focus, caption dragging and the wheel.
 #include "toolkit/window/window.h"
+
+#include <limits>
+#include <utility>
 
 #include "toolkit/controls/container.h"
 
@@ -41,6 +44,12 @@ void Window::HostMouse(const MouseEvent& e) {
   Control* target = layout_.root->FindAt(e.pos);
   switch (e.action) {
     case MouseAction::kMove: {
+      if (dragging_ && drag_rescaled_) {
+        drag_rescaled_ = false;
+        drag_start_screen_ = e.screen;
+        drag_start_rect_ = GetRect();
+        return;
+      }
       if (dragging_) {
         Rect r = drag_start_rect_.Offset(e.screen.x - drag_start_screen_.x,
                                          e.screen.y - drag_start_screen_.y);
@@ -65,6 +74,7 @@ void Window::HostMouse(const MouseEvent& e) {
       SetFocus(target && target->WantsFocus() ? target : nullptr);
       if (InCaption(e.pos) && (!target || !target->BlocksCaptionDrag())) {
         dragging_ = true;
+        drag_rescaled_ = false;
         drag_start_screen_ = e.screen;
         drag_start_rect_ = GetRect();
         return;
@@ -98,6 +108,19 @@ void Window::HostMouse(const MouseEvent& e) {
           break;
       }
       return;
+  }
+}
+
+void Window::HostCaptureLost() {
+  dragging_ = false;
+  if (Control* captured = std::exchange(captured_, nullptr)) {
+    // Released where no control is: a pushed button goes back without clicking, a drag inside
+    // a control ends where it was.
+    MouseEvent e;
+    e.action = MouseAction::kUp;
+    e.pos = e.screen = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    // Last: a handler may destroy the window.
+    captured->OnMouseUp(e);
   }
 }
 

@@ -30,19 +30,22 @@ struct Options {
   int height = 0;
   std::vector<StateChange> changes;
   bool tree = false;
+  double scale = 0;                  // --scale; 0: the display's own
   bool exit_on_first_frame = false;  // benchmark only
 };
 
 constexpr char kUsage[] =
-    "usage: tessaron-skin-view LAYOUT [--png FILE] [--tree] [--skin DIR] [--with LAYOUT2]...\n"
-    "                          [--page N] [--height N] [--show NAME] [--hide NAME]\n"
-    "                          [--text NAME=TEXT] [--value NAME=N]\n";
+    "usage: tessaron-skin-view LAYOUT [--png FILE] [--tree] [--scale F] [--skin DIR]\n"
+    "                          [--with LAYOUT2]... [--page N] [--height N] [--show NAME]\n"
+    "                          [--hide NAME] [--text NAME=TEXT] [--value NAME=N]\n";
 
 constexpr char kHelp[] =
     "Shows LAYOUT of the packed skin in a window (Escape closes it; clicks are printed).\n"
     "  --png FILE        render the window into FILE without a display\n"
     "  --tree            print the control tree after layout: kind name x y width height\n"
-    "                    shown|hidden\n"
+    "                    shown|hidden, in device pixels\n"
+    "  --scale F         with --png or --tree on Linux: as on a display of F device pixels per\n"
+    "                    layout pixel (2 for 200 %); elsewhere the display's own scale applies\n"
     "  --skin DIR        read layouts and pictures from DIR instead of the packed skin\n"
     "  --with LAYOUT2    build LAYOUT2 first for its shared fonts and defaults, as the program\n"
     "                    does (repeatable, in order: --with install.xml --with msgBox.xml)\n"
@@ -78,6 +81,10 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if ((arg == "--show" || arg == "--hide" || arg == "--text" || arg == "--value") &&
                has_value) {
       if (!ParseStateOption(arg, argv[++i], o.changes))
+        return false;
+    } else if (arg == "--scale" && has_value) {
+      o.scale = std::atof(argv[++i]);
+      if (!(o.scale >= 0.5 && o.scale <= 8))
         return false;
     } else if (arg == "--tree") {
       o.tree = true;
@@ -146,7 +153,7 @@ int RunWindow(const Options& o, toolkit::Backend& backend, bool headless) {
   int rc = 0;
   if (o.tree) {
     std::string out;
-    PrintControlTree(*window.Root(), out);
+    PrintControlTree(window, out);
     std::fputs(out.c_str(), stdout);
   }
   if (!o.png.empty()) {
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
   bool headless = o.tree || !o.png.empty();
   std::unique_ptr<toolkit::Backend> backend;
   if (headless) {
-    backend = MakeOffscreenBackend();
+    backend = MakeOffscreenBackend(o.scale);
     if (!backend) {
       std::fprintf(stderr, "skin-view: the offscreen backend cannot be made\n");
       return 2;

@@ -29,8 +29,9 @@ void SkinViewWindow::HostPaint(toolkit::Canvas& canvas, const toolkit::Rect& dir
 
 namespace {
 
-void PrintControl(const toolkit::Control& c, int depth, std::string& out) {
-  const toolkit::Rect& r = c.Position();
+void PrintControl(const toolkit::Window& window, const toolkit::Control& c, int depth,
+                  std::string& out) {
+  const toolkit::Rect r = window.ToDevice(c.Position());
   char line[512];
   std::snprintf(line, sizeof line, "%*s%.*s %s %d %d %d %d %s\n", depth * 2, "",
                 static_cast<int>(c.Kind().size()), c.Kind().data(),
@@ -39,12 +40,13 @@ void PrintControl(const toolkit::Control& c, int depth, std::string& out) {
   out += line;
   if (auto* container = dynamic_cast<const toolkit::Container*>(&c)) {
     for (const auto& child : container->Children())
-      PrintControl(*child, depth + 1, out);
+      PrintControl(window, *child, depth + 1, out);
   }
 }
 
 }  // namespace
 
-void PrintControlTree(const toolkit::Control& root, std::string& out) {
-  PrintControl(root, 0, out);
+void PrintControlTree(const toolkit::Window& window, std::string& out) {
+  if (window.Root())
+    PrintControl(window, *window.Root(), 0, out);
 }

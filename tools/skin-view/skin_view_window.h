@@ -25,6 +25,7 @@ class SkinViewWindow : public toolkit::Window {
   bool report_ = false;
 };
 
-// Prints one line per control: indentation by depth, kind, name ("-" when it has none), x, y,
-// width, height, and "shown" or "hidden" (hidden itself or inside a hidden container).
-void PrintControlTree(const toolkit::Control& root, std::string& out);
+// Prints one line per control of the window: indentation by depth, kind, name ("-" when it has
+// none), x, y, width, height in the window's device pixels, and "shown" or "hidden" (hidden
+// itself or inside a hidden container).
+void PrintControlTree(const toolkit::Window& window, std::string& out);

@@ -10,8 +10,9 @@
 
 // The display backend; nullptr when there is no display.
 std::unique_ptr<toolkit::Backend> MakeDisplayBackend(int& argc, char**& argv);
-// The backend for --png and --tree, which show no window; nullptr when it cannot be made.
-std::unique_ptr<toolkit::Backend> MakeOffscreenBackend();
+// The backend for --png and --tree, which show no window, at `scale` device pixels per layout
+// pixel where it can choose (0: the display's own); nullptr when it cannot be made.
+std::unique_ptr<toolkit::Backend> MakeOffscreenBackend(double scale);
 // Paints the window (made on the offscreen backend) into a PNG file. False when it cannot be
 // written.
 bool RenderPng(toolkit::Backend& backend, toolkit::Window& window, const std::string& path);

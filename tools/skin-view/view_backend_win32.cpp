@@ -8,13 +8,15 @@ std::unique_ptr<toolkit::Backend> MakeDisplayBackend(int&, char**&) {
   return toolkit::win32::MakeWin32Backend();
 }
 
-std::unique_ptr<toolkit::Backend> MakeOffscreenBackend() {
+// The real window has the scale of its monitor.
+std::unique_ptr<toolkit::Backend> MakeOffscreenBackend(double) {
   return toolkit::win32::MakeWin32Backend();
 }
 
 bool RenderPng(toolkit::Backend&, toolkit::Window& window, const std::string& path) {
   const toolkit::Rect r = window.GetRect();
   window.LayoutIfNeeded();
-  const auto picture = toolkit::win32::RenderWindow(window, {r.Width(), r.Height()});
+  const auto picture =
+      toolkit::win32::RenderWindow(window, {r.Width(), r.Height()}, window.Scale());
   return picture && toolkit::win32::WritePng(*picture, path);
 }

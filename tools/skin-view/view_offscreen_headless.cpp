@@ -2,8 +2,11 @@
 #include "toolkit/backend/headless/headless_backend.h"
 #include "view_backend.h"
 
-std::unique_ptr<toolkit::Backend> MakeOffscreenBackend() {
-  return std::make_unique<toolkit::headless::HeadlessBackend>();
+std::unique_ptr<toolkit::Backend> MakeOffscreenBackend(double scale) {
+  auto backend = std::make_unique<toolkit::headless::HeadlessBackend>();
+  if (scale > 0)
+    backend->SetScale(scale);
+  return backend;
 }
 
 bool RenderPng(toolkit::Backend& backend, toolkit::Window& window, const std::string& path) {

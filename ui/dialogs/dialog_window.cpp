@@ -71,6 +71,13 @@ void DocumentDialog::Notify(const toolkit::Notification& n) {
   }
 }
 
+void HideDialogWindows() {
+  eulaTxt::Instance().Hide();
+  privacypolicyTxt::Instance().Hide();
+  SmartMessageBox::Instance().Hide();
+  PathMessageBox::Instance().Hide();
+}
+
 void DestroyDialogWindows() {
   eulaTxt::Instance().Destroy();
   privacypolicyTxt::Instance().Destroy();

@@ -61,6 +61,8 @@ class DocumentDialog : public ReportingDialog {
   using ReportingDialog::ReportingDialog;
 };
 
+// Hides the dialogs' windows, for a program that goes out of sight before it ends.
+void HideDialogWindows();
 // Destroys the windows of the dialogs that were shown, for the end of the process: the objects
 // outlive the message loop and its backend, their windows must not.
 void DestroyDialogWindows();

@@ -1,6 +1,7 @@
 // What tessaron-setup.exe carries besides its code, read from the file as Windows reads it: the
 // skin package (type "ZIPRES", 151, Chinese Simplified), the icon group 140 with its nine images,
-// the manifest (administrator rights, common controls 6, DPI unaware) and the version resource.
+// the manifest (administrator rights, common controls 6, aware of each monitor's scale) and the
+// version resource.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(SetupExe, HoldsTheIconGroup140WithNineImages) {
   EXPECT_EQ(images, want);
 }
 
-TEST_F(SetupExe, ManifestAsksForAdministratorCommonControls6AndNoDpiAwareness) {
+TEST_F(SetupExe, ManifestAsksForAdministratorCommonControls6AndEachMonitorsScale) {
   const Bytes bytes = Resource(MAKEINTRESOURCEW(24) /* RT_MANIFEST */, MAKEINTRESOURCEW(1),
                                MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
   const std::string manifest(bytes.begin(), bytes.end());
@@ -101,7 +102,9 @@ TEST_F(SetupExe, ManifestAsksForAdministratorCommonControls6AndNoDpiAwareness) {
   EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
             std::string::npos)
       << manifest;
-  EXPECT_NE(manifest.find(">false</dpiAware>"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos)
+      << manifest;
   EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
 }
 

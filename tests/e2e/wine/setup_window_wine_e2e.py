@@ -23,7 +23,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from setup_window import (FAILURES, MAIN_TITLE, PRODUCT, Desktop, Layouts,  # noqa: E402
                           MakerServices, check, differing_pixels, pixel, record_failures_of,
-                          stop, wait_for, write_package)
+                          check_hidden_soon, stop, wait_for, write_package,
+                          write_previous_installation)
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "skin", "golden")
 # Under Wine the glyphs come from DirectWrite and differ from the Linux pictures in their edges
@@ -184,17 +185,22 @@ def wait_exit(process, timeout):
 
 
 def whole_installation(ctx):
-    """Page 0, the installation, the finish page, "Inizia ora" starting the installed product."""
+    """Page 0, the installation over a previous one of 20,000 files, the finish page, "Inizia
+    ora" starting the installed product while the end report is held."""
     record = os.path.join(ctx.work, "install", "product-runs")
     os.makedirs(record)
     package = os.path.join(ctx.work, "install", "package.zip")
     os.makedirs(os.path.dirname(package), exist_ok=True)
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read(), filler_mb=2)
-    # The package stops half-way until the test has seen the installation page.
-    ctx.services.serve_installation(package, hold_at=1 << 20)
+    # The package stops half-way until the test has seen the installation page; the end report,
+    # after which the worker removes the previous installation, until it has seen "Inizia ora".
+    ctx.services.serve_installation(package, hold_at=1 << 20, hold_end_report=True)
     ctx.services.clear_requests()
-    shutil.rmtree(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1]), ignore_errors=True)
+    product = ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1])
+    shutil.rmtree(product, ignore_errors=True)
+    shutil.rmtree(product + ".previous", ignore_errors=True)
+    write_previous_installation(product)
     process, window = ctx.start("install", {"TESSARON_TEST_RECORD": windows_path(record)})
     L = ctx.layouts
     try:
@@ -216,14 +222,22 @@ def whole_installation(ctx):
         ctx.services.release_package()
         check(ctx.wait_for_height(window, 357, 90), "the finish page is 357 high")
         ctx.shot_like_golden("finished", window, "main_357_page2_finished.png")
+        check(wait_for(lambda: ctx.services.requests("/install_end"), 60) is not None,
+              "the end report is sent (and held)")
         ctx.click(window, L.page2, "btn_exec")
-        code = wait_exit(process, 60)
-        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
+        check_hidden_soon(ctx.desktop, window, "\"Inizia ora\"")
         runs = wait_for(lambda: runs_in(record), timeout=20) or []
         folder = "C:\\" + PROGRAMS + "\\" + PRODUCT
         check(len(runs) == 1 and runs[0][0].lower() == folder.lower(),
-              f"the installed product was started once, in its own folder ({runs})")
-        product = ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1])
+              f"the installed product was started at once, in its own folder ({runs})")
+        check(process.poll() is None and os.path.isdir(product + ".previous"),
+              "the program goes on while the worker waits for the end report")
+        ctx.services.release_end_report()
+        code = wait_exit(process, 180)
+        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
+        check(not os.path.exists(product + ".previous") and
+              not os.path.exists(os.path.join(product, "old")),
+              "the previous installation's 20,000 files were removed before the end")
         check(os.path.exists(os.path.join(product, "lib", "core.dll")), "the package is unpacked")
         query = ctx.wine.reg("query", UNINSTALL_KEY, "/reg:32")
         check("7.1.0" in query.stdout, "the uninstall entry names the version (32-bit view)")
@@ -274,6 +288,39 @@ def failed_download(ctx):
         stop(process)
 
 
+def yes_after_failure(ctx):
+    """"sì" in an exit question asked before the install button and answered after a failed
+    download, while the end report is held: the windows go at once, the program ends after it."""
+    record = os.path.join(ctx.work, "failed-yes", "browser-runs")
+    os.makedirs(record)
+    package = os.path.join(ctx.work, "failed-yes", "package.zip")
+    with open(ctx.recorder, "rb") as f:
+        write_package(package, f.read())
+    ctx.services.serve_installation(package, broken=True, hold_end_report=True)
+    ctx.services.clear_requests()
+    process, window = ctx.start("failed-yes", {"TESSARON_TEST_RECORD": windows_path(record)})
+    L = ctx.layouts
+    try:
+        # The question is not modal: asked first, put aside, and the installation started.
+        ctx.click(window, L.page0, "btn_close")
+        box = wait_for(lambda: ctx.desktop.find("SmartMessageBox"), timeout=15)
+        if not check(bool(box), "the close button asks to confirm"):
+            return
+        ctx.desktop.xdotool("windowmove", "--sync", box, 0, 0)
+        ctx.click(window, L.page0, "btn_install")
+        check(wait_for(lambda: runs_in(record) and ctx.services.requests("/install_end"),
+                       60) is not None, "the download fails and its end report is held")
+        ctx.click(box, L.msgbox, "btn_ok")
+        check_hidden_soon(ctx.desktop, window, "\"sì\" after the failure")
+        check(not ctx.desktop.find("SmartMessageBox"), "and the question goes too")
+        check(process.poll() is None, "the program goes on while the report is held")
+        ctx.services.release_end_report()
+        code = wait_exit(process, 60)
+        check(code == 0, f"it ends with exit code 0 after the report (got {code})")
+    finally:
+        stop(process)
+
+
 def licence_and_exit(ctx):
     """The licence window opened and closed; the exit confirmation, "Annulla" then "sì"."""
     process, window = ctx.start("exit")
@@ -315,7 +362,7 @@ def main(argv):
         return 2
     ctx = Context(args)
     try:
-        for scenario in (whole_installation, failed_download, licence_and_exit):
+        for scenario in (whole_installation, failed_download, yes_after_failure, licence_and_exit):
             print(f"== {scenario.__doc__}", file=sys.stderr)
             failed_before, started = len(FAILURES), time.time()
             try:

@@ -11,20 +11,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from setup_window import PAGE0_AREA, PAGE1  # noqa: E402
+from setup_window import SKIN_WINDOWS as CASES  # noqa: E402
 
 TOLERANCE = 2
-# The windows in the states the program shows them in.
-CASES = [
-    ("install.xml",),
-    ("install.xml", *PAGE0_AREA),
-    ("install.xml", *PAGE1),
-    ("install.xml", "--page", "2"),
-    ("msgBox.xml",),
-    ("pathmsgbox.xml",),
-    ("eula.xml",),
-    ("privacypolicy.xml",),
-]
 
 
 def tree(command):

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end test of a real toolkit window: under Xvfb with the openbox window manager, the skin
 viewer shows a fixture layout; the test takes a screenshot, clicks a button with xdotool, drags
-the window by its caption and checks that it moved, then closes it with Escape.
+the window by its caption and checks that it moved, then closes it with Escape. Then the same
+layout with GDK_SCALE=2: a window of twice the size, pictures and colours where the layout puts
+them at twice the scale, and a click at a device pixel hits the control there.
 
 usage: skin_view_e2e.py SKIN_VIEW FIXTURE_SKIN_DIR FIXTURE_PNG_DIR
 """
@@ -71,6 +73,58 @@ def pixel(path, x, y):
     return out.splitlines()[-1].split("#", 1)[1][:6].upper() if "#" in out else ""
 
 
+def open_view(skin_view, skin, env, out_path, processes, scale):
+    """Starts the viewer on interact.xml at GDK_SCALE=scale; (process, window, geometry) once
+    the window has come to rest, else None."""
+    with open(out_path, "w") as out:
+        view = subprocess.Popen([skin_view, "interact.xml", "--skin", skin],
+                                env=dict(env, GDK_SCALE=str(scale)), stdout=out,
+                                stderr=subprocess.STDOUT)
+    processes.append(view)
+    window = wait_for(lambda: xdotool(env, "search", "--onlyvisible", "--name",
+                                      "tessaron-skin-view interact.xml").split("\n")[0])
+    check(bool(window), f"the viewer's window appears at scale {scale}")
+    placed = stable_geometry(env, window) if window else None
+    check(placed is not None, f"the window at scale {scale} comes to rest")
+    return (view, window, placed) if placed else None
+
+
+def painted_colours(env, shot, points, want):
+    """The colours at the screen points once they are `want` (the first paint may come after
+    the window is placed), else as they last were."""
+    colours = []
+
+    def painted():
+        subprocess.run(["import", "-window", "root", shot], env=env, check=True, timeout=30)
+        colours[:] = [pixel(shot, x, y) for x, y in points]
+        return colours == want
+
+    wait_for(painted, timeout=10)
+    return colours
+
+
+def check_twice_the_scale(skin_view, skin, env, work, processes):
+    """The viewer with GDK_SCALE=2: twice the layout's size, drawn and hit at twice the scale."""
+    out_path = os.path.join(work, "view2.out")
+    opened = open_view(skin_view, skin, env, out_path, processes, 2)
+    if opened is None:
+        return
+    view, window, (x, y, w, h) = opened
+    check((w, h) == (600, 400), f"the window is twice the layout's size (got {w}x{h})")
+    colours = painted_colours(env, os.path.join(work, "shot2.png"),
+                              [(x + 560, y + 40), (x + 300, y + 40)], ["FF0000", "2C8FFF"])
+    check(colours == ["FF0000", "2C8FFF"], f"the button and the title strip at twice the scale "
+          f"({colours})")
+    xdotool(env, "mousemove", str(x + 560), str(y + 40), "click", "1")
+    check(bool(wait_for(lambda: "click btn_close" in open(out_path).read(), timeout=10)),
+          "a click on the button at twice the scale is reported")
+    xdotool(env, "windowactivate", "--sync", window)
+    wait_for(lambda: xdotool(env, "getactivewindow") == window, timeout=10)
+    xdotool(env, "key", "Escape")
+    check(wait_for(lambda: view.poll() is not None, timeout=10) is not None,
+          "Escape closes the window at GDK_SCALE=2")
+
+
 def main(argv):
     skin_view, fixture_dir, png_dir = argv[1:4]
     work = tempfile.mkdtemp(prefix="skinview-e2e-")
@@ -89,33 +143,14 @@ def main(argv):
         processes.append(wm)
         check(bool(wait_for(lambda: window_manager_running(env))), "the window manager starts")
         out_path = os.path.join(work, "view.out")
-        with open(out_path, "w") as out:
-            view = subprocess.Popen([skin_view, "interact.xml", "--skin", skin], env=env,
-                                    stdout=out, stderr=subprocess.STDOUT)
-        processes.append(view)
-        window = wait_for(lambda: xdotool(env, "search", "--onlyvisible", "--name",
-                                          "tessaron-skin-view interact.xml").split("\n")[0])
-        check(bool(window), "the viewer's window appears")
-        if not window:
+        opened = open_view(skin_view, skin, env, out_path, processes, 1)
+        if opened is None:
             return 1
-        placed = stable_geometry(env, window)
-        check(placed is not None, "the window comes to rest")
-        if placed is None:
-            return 1
-        x, y, w, h = placed
+        view, window, (x, y, w, h) = opened
         check((w, h) == (300, 200), f"the window has the layout's size (got {w}x{h})")
-
-        shot = os.path.join(work, "shot.png")
-        colours = []
-
-        def painted():
-            # btn_close (265,5)-(295,35) shows its normal picture (red); the title strip is blue.
-            subprocess.run(["import", "-window", "root", shot], env=env, check=True, timeout=30)
-            colours[:] = [pixel(shot, x + 280, y + 20), pixel(shot, x + 150, y + 20)]
-            return colours == ["FF0000", "2C8FFF"]
-
-        # The first paint may come after the window is placed.
-        wait_for(painted, timeout=10)
+        # btn_close (265,5)-(295,35) shows its normal picture (red); the title strip is blue.
+        colours = painted_colours(env, os.path.join(work, "shot.png"),
+                                  [(x + 280, y + 20), (x + 150, y + 20)], ["FF0000", "2C8FFF"])
         check(colours[0] == "FF0000", f"the button's normal picture is drawn ({colours[0]})")
         check(colours[1] == "2C8FFF", f"the title strip's colour is drawn ({colours[1]})")
 
@@ -139,6 +174,7 @@ def main(argv):
         xdotool(env, "key", "Escape")
         check(wait_for(lambda: view.poll() is not None, timeout=10) is not None,
               "Escape closes the window and ends the viewer")
+        check_twice_the_scale(skin_view, skin, env, work, processes)
     finally:
         for p in reversed(processes):
             if p.poll() is None:

@@ -40,10 +40,13 @@ class Win32WindowTest : public ::testing::Test {
   HWND Hwnd() const { return hwnd_; }
   // Posts a message to the window and lets the loop handle it.
   void Send(UINT message, WPARAM wparam, LPARAM lparam);
+  // Puts the system's pointer at a point of the client area, where the posted mouse messages
+  // say it is: the moves the system sends itself when the window moves under the pointer (a
+  // caption drag) then agree with them.
+  void Pointer(int x, int y);
   // Mouse messages at a point of the window's client area. Move also puts the system's pointer
-  // there: the window tracks the pointer's leaving, and a pointer elsewhere would leave at once;
-  // and the system's own moves (after a capture or a window move) report the same point.
-  void Move(int x, int y, WPARAM buttons = 0);
+  // there: the window tracks the pointer's leaving, and a pointer elsewhere would leave at once.
+  void Move(int x, int y);
   void Click(int x, int y);
   // The window painted offscreen with the Direct2D canvas.
   std::optional<toolkit::win32::Picture> Picture();

@@ -1,13 +1,15 @@
 // Toolkit windows on the Win32 backend, as real windows: their class, styles and size; clicks,
-// hover and caption dragging from mouse messages; keys through the message loop's
+// hover and caption dragging from mouse messages, a lost capture; keys through the message loop's
 // pre-translation and typed characters; timers; work handed over from other threads; minimise and
-// restore; the work area; the clipboard; the window icon; the system's close request.
+// restore; the work area; the clipboard; the window icon; the system's close request; a move to
+// a monitor of another scale.
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/toolkit/win32/win32_window_fixture.h"
+#include "toolkit/backend/win32/monitor_dpi.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/rich_edit.h"
 
@@ -98,12 +100,11 @@ TEST_F(Win32Window, PressInTheCaptionDragsTheWindowAndAButtonThereDoesNot) {
   Open("interact.xml");
   const Rect before = W().GetRect();
   // Pressed on the title label, moved 20 right and 15 down (the window has not moved yet when the
-  // move arrives, so these are the pointer's positions relative to where it started). The
-  // system's pointer goes along: a move that the system makes up after the capture or the
-  // window's move reports where it is.
-  Move(10, 10);
+  // move arrives, so these are the pointer's positions relative to where it started).
+  Pointer(10, 10);
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-  Move(30, 25, MK_LBUTTON);
+  Pointer(30, 25);
+  Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 25));
   Send(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
   EXPECT_EQ(W().GetRect(), before.Offset(20, 15));
   RECT r{};
@@ -114,6 +115,39 @@ TEST_F(Win32Window, PressInTheCaptionDragsTheWindowAndAButtonThereDoesNot) {
   Click(280, 20);
   EXPECT_EQ(W().GetRect(), before.Offset(20, 15));
   EXPECT_EQ(W().notes, std::vector<std::string>{"click:btn_close"});
+}
+
+TEST_F(Win32Window, ALostCaptureEndsTheDragAndThePress) {
+  Open("interact.xml");
+  const Rect before = W().GetRect();
+  // A window that takes the mouse, as the system's own windows do.
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(other);
+  auto take_mouse = [&] {
+    ::SetCapture(other);
+    RunLoopFor(20);
+    ::ReleaseCapture();
+  };
+  Pointer(10, 10);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));  // the caption
+  Pointer(30, 25);
+  Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 25));
+  take_mouse();
+  Move(80, 60);
+  EXPECT_EQ(W().GetRect(), before.Offset(20, 15)) << "the window no longer follows the mouse";
+  auto* close = W().Find<Button>("btn_close");
+  ASSERT_TRUE(close);
+  Move(280, 20);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(280, 20));
+  ASSERT_EQ(close->CurrentState(), Button::kPushed);
+  take_mouse();
+  EXPECT_NE(close->CurrentState(), Button::kPushed);
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(280, 20));
+  EXPECT_TRUE(W().notes.empty()) << "no click";
+  Click(280, 20);  // its own release of the capture is no loss
+  EXPECT_EQ(W().notes, std::vector<std::string>{"click:btn_close"});
+  ::DestroyWindow(other);
 }
 
 TEST_F(Win32Window, DefaultKeysGoThroughPreTranslationAndCharactersAreTyped) {
@@ -217,8 +251,11 @@ TEST_F(Win32Window, MinimiseKeepsTheRectangleToComeBackToAndRestoreBringsItBack)
 TEST_F(Win32Window, WorkAreaIsTheMonitorsAndClipboardKeepsUnicodeText) {
   Open("interact.xml");
   const RECT area = WorkArea();
-  EXPECT_EQ(backend_->WorkArea(W().GetRect()),
-            (Rect{area.left, area.top, area.right, area.bottom}));
+  // Moved away and centred again: on the work area of the window's monitor.
+  W().Move(W().GetRect().Offset(-40, 30));
+  W().CenterOnWorkArea();
+  EXPECT_EQ(W().GetRect(), RectAt(area.left + (area.right - area.left - 300) / 2,
+                                  area.top + (area.bottom - area.top - 200) / 2, 300, 200));
   const std::string text = "C:\\Programmi (x86)\\cartella \xC3\xA8 \xE2\x80\xA6 \xF0\x9D\x84\x9E";
   backend_->SetClipboardText(text);
   EXPECT_EQ(backend_->ClipboardText(), text);
@@ -285,6 +322,46 @@ TEST_F(Win32Window, SystemCloseRequestDestroysTheWindowThroughTheToolkit) {
   EXPECT_EQ(W().final_messages, 1);
   EXPECT_FALSE(W().IsCreated());
   EXPECT_FALSE(::IsWindow(Hwnd()));
+}
+
+// The window moves to a monitor of 150 %: it takes the suggested rectangle, keeps its layout in
+// layout pixels, maps device pixels of input to layout pixels, and goes back at 100 %.
+TEST_F(Win32Window, AnotherMonitorsScalePlacesTheWindowAtTheSuggestedRectangle) {
+  Open("interact.xml");
+  const Rect before = W().GetRect();
+  RECT suggested{100, 80, 100 + 450, 80 + 300};
+  Send(win32::kDpiChangedMessage, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  RECT r{};
+  ::GetWindowRect(Hwnd(), &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 80);
+  EXPECT_EQ(r.right - r.left, 450);
+  EXPECT_EQ(r.bottom - r.top, 300);
+  EXPECT_DOUBLE_EQ(W().Scale(), 1.5);
+  EXPECT_EQ(W().GetRect().Width(), 300);
+  EXPECT_EQ(W().GetRect().Height(), 200);
+  EXPECT_EQ(W().FindControl("btn_ok")->Position(), (Rect{0, 70, 60, 110}));
+  EXPECT_EQ(W().ToDevice(W().FindControl("btn_ok")->Position()), (Rect{0, 105, 90, 165}));
+  Click(420, 30);  // btn_close at (265,5)-(295,35) in layout pixels
+  Click(45, 135);  // btn_ok
+  Click(30, 90);   // the edit field, not btn_ok, at this scale
+  EXPECT_EQ(W().notes, (std::vector<std::string>{"click:btn_close", "click:btn_ok"}));
+  // A caption drag moves the window by layout pixels: 30 device pixels are 20.
+  Pointer(15, 15);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+  Pointer(45, 15);
+  Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(45, 15));
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(45, 15));
+  ::GetWindowRect(Hwnd(), &r);
+  // The pointer's and the window's positions are each rounded to layout pixels (1.5 device
+  // pixels): the window lands within 2 device pixels of 30 to the right.
+  EXPECT_NEAR(r.left, 130, 2);
+  EXPECT_EQ(r.right - r.left, 450);
+
+  suggested = {before.left, before.top, before.right, before.bottom};
+  Send(win32::kDpiChangedMessage, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(W().GetRect(), before);
+  EXPECT_DOUBLE_EQ(W().Scale(), 1.0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The GTK 3 backend: display, work area, message loop, hand-over of work, clipboard, error box.
+// The GTK 3 backend: display, message loop, hand-over of work, clipboard, error box.
 #include "toolkit/backend/gtk/gtk_backend.h"
 
 #include <gtk/gtk.h>
@@ -25,19 +25,6 @@ class GtkBackend : public Backend {
   std::unique_ptr<NativeWindow> CreateNativeWindow(WindowHost& host,
                                                    const NativeWindowParams& params) override {
     return std::make_unique<GtkNativeWindow>(host, params);
-  }
-
-  Rect WorkArea(const Rect& r) override {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor =
-        gdk_display_get_monitor_at_point(display, r.left + r.Width() / 2, r.top + r.Height() / 2);
-    if (!monitor)
-      monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor)
-      return RectAt(0, 0, 1024, 768);
-    GdkRectangle area;
-    gdk_monitor_get_workarea(monitor, &area);
-    return RectAt(area.x, area.y, area.width, area.height);
   }
 
   // Tasks go into one queue drained by one idle source, so they run in the order of the calls.

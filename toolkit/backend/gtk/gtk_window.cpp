@@ -104,11 +104,13 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, const NativeWindowParams& par
   g_signal_connect(area_, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(area_, "leave-notify-event", G_CALLBACK(OnLeave), this);
   g_signal_connect(area_, "scroll-event", G_CALLBACK(OnScroll), this);
+  g_signal_connect(area_, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnState), this);
+  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
   gtk_widget_show(area_);
 }
 
@@ -119,6 +121,23 @@ GtkNativeWindow::~GtkNativeWindow() {
   g_signal_handlers_disconnect_by_data(area_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
+}
+
+double GtkNativeWindow::Scale() const {
+  return gtk_widget_get_scale_factor(window_);
+}
+
+Rect GtkNativeWindow::WorkArea() const {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, rect_.left + rect_.Width() / 2,
+                                                         rect_.top + rect_.Height() / 2);
+  if (!monitor)
+    monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor)
+    return RectAt(0, 0, 1024, 768);
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return RectAt(area.x, area.y, area.width, area.height);
 }
 
 void GtkNativeWindow::Show(bool activate) {
@@ -226,14 +245,37 @@ gboolean GtkNativeWindow::OnButton(GtkWidget*, GdkEventButton* e, gpointer self)
   MouseEvent m = MouseOf(e->type == GDK_BUTTON_PRESS ? MouseAction::kDown : MouseAction::kUp, e->x,
                          e->y, e->x_root, e->y_root, e->state);
   m.button = static_cast<int>(e->button);
-  static_cast<GtkNativeWindow*>(self)->host_.HostMouse(m);
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (m.button == 1)
+    w->pressed_ = m.action == MouseAction::kDown;
+  w->host_.HostMouse(m);
   return TRUE;
 }
 
 gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer self) {
-  static_cast<GtkNativeWindow*>(self)->host_.HostMouse(
-      MouseOf(MouseAction::kMove, e->x, e->y, e->x_root, e->y_root, e->state));
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  // A move without the button whose press we saw: its release went elsewhere.
+  if (w->pressed_ && (e->state & GDK_BUTTON1_MASK) == 0)
+    w->CaptureLost();
+  w->host_.HostMouse(MouseOf(MouseAction::kMove, e->x, e->y, e->x_root, e->y_root, e->state));
   return TRUE;
+}
+
+void GtkNativeWindow::OnScaleChanged(GObject*, GParamSpec*, gpointer self) {
+  static_cast<GtkNativeWindow*>(self)->host_.HostScaleChanged();
+}
+
+gboolean GtkNativeWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self) {
+  // Another window or the window manager took the pointer while a button was held here.
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->pressed_)
+    w->CaptureLost();
+  return FALSE;
+}
+
+void GtkNativeWindow::CaptureLost() {
+  pressed_ = false;
+  host_.HostCaptureLost();
 }
 
 gboolean GtkNativeWindow::OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer self) {

@@ -15,6 +15,9 @@ class GtkNativeWindow : public NativeWindow {
   GtkNativeWindow(WindowHost& host, const NativeWindowParams& params);
   ~GtkNativeWindow() override;
 
+  // GTK's own scale (GDK_SCALE, the desktop's setting): GTK lays windows out in layout pixels
+  // and hands out cairo contexts that draw at the device's resolution.
+  double Scale() const override;
   void Show(bool activate) override;
   void Hide() override;
   bool IsShown() const override;
@@ -23,6 +26,7 @@ class GtkNativeWindow : public NativeWindow {
   void Minimize() override;
   void Restore() override;
   bool IsMinimized() const override { return minimized_; }
+  Rect WorkArea() const override;
   void Invalidate(const Rect& r) override;
   void SetCursor(CursorKind cursor) override;
   void SetTimer(int id, int interval_ms) override;
@@ -44,6 +48,9 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnState(GtkWidget*, GdkEventWindowState* e, gpointer self);
+  static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* e, gpointer self);
+  static void OnScaleChanged(GObject*, GParamSpec*, gpointer self);
+  void CaptureLost();
   static gboolean OnTimer(gpointer context);
 
   WindowHost& host_;
@@ -51,6 +58,7 @@ class GtkNativeWindow : public NativeWindow {
   GtkWidget* area_;
   Rect rect_;
   bool minimized_ = false;
+  bool pressed_ = false;  // the first button went down here and its release has not come
   std::map<int, guint> timers_;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "toolkit/base/display_scale.h"
 #include "toolkit/render/cairo/image_cache.h"
 
 namespace toolkit::headless {
@@ -13,6 +14,8 @@ HeadlessBackend::~HeadlessBackend() = default;
 
 std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(
     WindowHost& host, const NativeWindowParams& params) {
+  if (refuse_windows_)
+    return nullptr;
   auto window = std::make_unique<HeadlessWindow>(*this, host, params);
   windows_.push_back(window.get());
   return window;
@@ -22,8 +25,10 @@ void HeadlessBackend::Forget(HeadlessWindow* window) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
 }
 
-Rect HeadlessBackend::WorkArea(const Rect&) {
-  return work_area_;
+void HeadlessBackend::SetScale(double scale) {
+  scale_ = scale;
+  for (HeadlessWindow* w : std::vector<HeadlessWindow*>(windows_))
+    w->Host().HostScaleChanged();
 }
 
 void HeadlessBackend::Wake(std::function<void()> task) {
@@ -164,8 +169,10 @@ cairo_surface_t* HeadlessBackend::Render(WindowHost& host) {
   if (!w)
     return nullptr;
   Rect r = w->GetRect();
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, r.Width()),
-                                                        std::max(1, r.Height()));
+  cairo_surface_t* surface = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, std::max(1, ToDevicePixels(r.Width(), scale_)),
+      std::max(1, ToDevicePixels(r.Height(), scale_)));
+  cairo_surface_set_device_scale(surface, scale_, scale_);
   cairo_t* cr = cairo_create(surface);
   render::CairoCanvas canvas(cr);
   host.HostPaint(canvas, RectAt(0, 0, r.Width(), r.Height()));

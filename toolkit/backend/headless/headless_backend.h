@@ -29,7 +29,6 @@ class HeadlessBackend : public Backend {
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(WindowHost& host,
                                                    const NativeWindowParams& params) override;
-  Rect WorkArea(const Rect& r) override;
   void Wake(std::function<void()> task) override;
   int Run() override;
   void Quit(int exit_code) override;
@@ -39,6 +38,13 @@ class HeadlessBackend : public Backend {
   TextMetrics& Metrics() override { return metrics_; }
 
   void SetWorkArea(const Rect& r) { work_area_ = r; }
+  const Rect& WorkArea() const { return work_area_; }
+  // The display scale of every window (device pixels per layout pixel; 1 unless set): Render
+  // paints that many device pixels per layout pixel. A change reaches the windows that exist.
+  void SetScale(double scale);
+  double Scale() const { return scale_; }
+  // From now on the system refuses to create windows (CreateNativeWindow gives nullptr).
+  void RefuseNewWindows(bool refuse) { refuse_windows_ = refuse; }
   // Runs the posted work that is waiting, without blocking. Returns how many tasks ran.
   int RunPending();
 
@@ -57,13 +63,15 @@ class HeadlessBackend : public Backend {
   void MouseDownScreen(WindowHost& host, Point screen);
   void MouseUpScreen(WindowHost& host, Point screen);
   void Wheel(WindowHost& host, Point p, int notches);
+  // The system takes the mouse from the window (another window captured it).
+  void LoseCapture(WindowHost& host) { host.HostCaptureLost(); }
   void PressKey(WindowHost& host, Key key, Modifiers mods = {});
   void TypeText(WindowHost& host, const std::string& utf8);
   // Fires timer id of the window if it is set. False when it is not.
   bool FireTimer(WindowHost& host, int id);
   void RequestClose(WindowHost& host);
-  // Paints the whole window into a new image surface (the caller destroys it); nullptr for an
-  // unknown window.
+  // Paints the whole window into a new image surface of its device pixels (the caller destroys
+  // it); nullptr for an unknown window.
   cairo_surface_t* Render(WindowHost& host);
   // Paints the window into a PNG file. False when it cannot be written.
   bool RenderPng(WindowHost& host, const std::string& path);
@@ -80,6 +88,8 @@ class HeadlessBackend : public Backend {
   int exit_code_ = 0;
   std::vector<HeadlessWindow*> windows_;
   Rect work_area_{0, 0, 1920, 1040};
+  bool refuse_windows_ = false;
+  double scale_ = 1.0;
   std::string clipboard_;
   render::CairoTextMetrics metrics_;
 };
@@ -89,6 +99,7 @@ class HeadlessWindow : public NativeWindow {
   HeadlessWindow(HeadlessBackend& backend, WindowHost& host, const NativeWindowParams& params);
   ~HeadlessWindow() override;
 
+  double Scale() const override { return backend_.Scale(); }
   void Show(bool activate) override;
   void Hide() override { shown_ = false; }
   bool IsShown() const override { return shown_; }
@@ -97,6 +108,7 @@ class HeadlessWindow : public NativeWindow {
   void Minimize() override { minimized_ = true; }
   void Restore() override { minimized_ = false; }
   bool IsMinimized() const override { return minimized_; }
+  Rect WorkArea() const override { return backend_.WorkArea(); }
   void Invalidate(const Rect&) override { ++invalidations_; }
   void SetCursor(CursorKind cursor) override { cursor_ = cursor; }
   void SetTimer(int id, int interval_ms) override { timers_[id] = interval_ms; }

@@ -1,5 +1,5 @@
 // The Win32 backend: message loop with the toolkit's pre-translation, hand-over of work through a
-// private message, work area, clipboard and the fatal error box.
+// private message, clipboard and the fatal error box.
 #include "toolkit/backend/win32/win32_backend.h"
 
 #include "toolkit/render/win32/windows_headers.h"
@@ -53,15 +53,6 @@ class Win32Backend : public Backend {
     if (!window->Valid())
       return nullptr;
     return window;
-  }
-
-  Rect WorkArea(const Rect& r) override {
-    const RECT area{r.left, r.top, r.right, r.bottom};
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!::GetMonitorInfoW(::MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST), &info))
-      return RectAt(0, 0, 1024, 768);
-    return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
   }
 
   // Tasks go into one queue; the first task after a drain posts the private message, whose

@@ -2,11 +2,13 @@
 #include "toolkit/backend/win32/win32_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "toolkit/backend/win32/key_map.h"
 #include "toolkit/backend/win32/window_icon.h"
+#include "toolkit/base/display_scale.h"
 #include "toolkit/render/win32/graphics_factories.h"
 #include "toolkit/render/win32/utf16.h"
 
@@ -50,20 +52,6 @@ LPCSTR CursorName(CursorKind cursor) {
   return IDC_ARROW;
 }
 
-// A minimised window's rectangle to come back to is kept in workspace coordinates: relative to
-// the work area of its monitor rather than to the screen.
-POINT WorkspaceOffset(HWND hwnd) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (!::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info))
-    return {0, 0};
-  return {info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
-}
-
-Point PointOf(LPARAM lparam) {
-  return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-}
-
 }  // namespace
 
 Win32NativeWindow::Win32NativeWindow(WindowHost& host, const NativeWindowParams& params)
@@ -80,6 +68,13 @@ Win32NativeWindow::Win32NativeWindow(WindowHost& host, const NativeWindowParams&
       ::CreateWindowExW(ex_style, class_name.c_str(), Utf16(params.title).c_str(), kStyle,
                         params.rect.left, params.rect.top, params.rect.Width(),
                         params.rect.Height(), nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+  if (!hwnd_)
+    return;
+  // Made at 100 %; sized for its monitor's scale before anything is shown.
+  rect_ = params.rect;
+  dpi_ = WindowDpi(hwnd_);
+  if (dpi_ != kLayoutDpi)
+    SetRect(rect_);
 }
 
 Win32NativeWindow::~Win32NativeWindow() {
@@ -142,12 +137,14 @@ LRESULT Win32NativeWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam)
       return 1;  // the toolkit paints every pixel
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED) {
-        const Size size{LOWORD(lparam), HIWORD(lparam)};
         if (target_)
-          target_->Resize(
-              D2D1::SizeU(static_cast<UINT32>(size.width), static_cast<UINT32>(size.height)));
-        host_.HostResized(size);
+          target_->Resize(D2D1::SizeU(LOWORD(lparam), HIWORD(lparam)));
+        const Rect r = GetRect();
+        host_.HostResized({r.Width(), r.Height()});
       }
+      return 0;
+    case kDpiChangedMessage:
+      DpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
     case WM_MOUSEMOVE:
       if (!tracking_leave_) {
@@ -167,13 +164,23 @@ LRESULT Win32NativeWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       // Moves outside the window (a caption drag, a press dragged off a button) still arrive.
+      pressed_ = true;
       ::SetCapture(hwnd_);
       Mouse(MouseAction::kDown, lparam, 1);
       return 0;
     case WM_LBUTTONUP:
+      pressed_ = false;  // first: releasing the capture here is no loss
       if (::GetCapture() == hwnd_)
         ::ReleaseCapture();
       Mouse(MouseAction::kUp, lparam, 1);
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Another window or the system took the mouse while the button was held (a release that
+      // will never come here): the press ends, and the window stops following the mouse.
+      if (pressed_ && reinterpret_cast<HWND>(lparam) != hwnd_) {
+        pressed_ = false;
+        host_.HostCaptureLost();
+      }
       return 0;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
@@ -184,12 +191,13 @@ LRESULT Win32NativeWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam)
       Mouse(message == WM_RBUTTONDOWN ? MouseAction::kDown : MouseAction::kUp, lparam, 3);
       return 0;
     case WM_MOUSEWHEEL: {
-      POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      const POINT screen{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      POINT p = screen;
       ::ScreenToClient(hwnd_, &p);
       MouseEvent e;
       e.action = MouseAction::kWheel;
-      e.pos = {p.x, p.y};
-      e.screen = PointOf(lparam);
+      e.pos = LayoutPoint(p);
+      e.screen = LayoutPoint(screen);
       e.mods = HeldModifiers();
       const int delta = GET_WHEEL_DELTA_WPARAM(wparam);
       e.wheel = delta > 0 ? 1 : delta < 0 ? -1 : 0;
@@ -228,10 +236,11 @@ LRESULT Win32NativeWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam)
 void Win32NativeWindow::Mouse(MouseAction action, LPARAM lparam, int button) {
   MouseEvent e;
   e.action = action;
-  e.pos = PointOf(lparam);
-  POINT screen{e.pos.x, e.pos.y};
+  const POINT client{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  POINT screen = client;
   ::ClientToScreen(hwnd_, &screen);
-  e.screen = {screen.x, screen.y};
+  e.pos = LayoutPoint(client);
+  e.screen = LayoutPoint(screen);
   e.button = button;
   e.mods = HeldModifiers();
   host_.HostMouse(e);
@@ -271,6 +280,8 @@ void Win32NativeWindow::Paint() {
         hwnd_, D2D1::SizeU(static_cast<UINT32>(size.width), static_cast<UINT32>(size.height)));
     if (SUCCEEDED(
             D2DFactory()->CreateHwndRenderTarget(&properties, &window_properties, target_.Put()))) {
+      // Drawn in layout pixels at the monitor's DPI: text and edges at the device's resolution.
+      target_->SetDpi(static_cast<float>(dpi_), static_cast<float>(dpi_));
       target_->SetTextAntialiasMode(D2D1_TEXT_ANTIALIAS_MODE_GRAYSCALE);
       resources_ = std::make_unique<DeviceResources>(target_.Get());
     } else {
@@ -281,8 +292,11 @@ void Win32NativeWindow::Paint() {
     target_->BeginDraw();
     {
       D2DCanvas canvas(*resources_);
-      // The whole window each time: a render target keeps no earlier frame to patch.
-      host_.HostPaint(canvas, RectAt(0, 0, size.width, size.height));
+      // The whole window each time: a render target keeps no earlier frame to patch. Every
+      // device pixel, also one that holds only a part of a layout pixel.
+      const double s = Scale();
+      host_.HostPaint(canvas, RectAt(0, 0, static_cast<int>(std::ceil(size.width / s)),
+                                     static_cast<int>(std::ceil(size.height / s))));
     }
     if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
       resources_.reset();
@@ -307,41 +321,6 @@ bool Win32NativeWindow::IsShown() const {
   return ::IsWindowVisible(hwnd_) != FALSE;
 }
 
-void Win32NativeWindow::SetRect(const Rect& r) {
-  const int width = std::max(1, r.Width());
-  const int height = std::max(1, r.Height());
-  if (::IsIconic(hwnd_)) {
-    // Moving a minimised window would move its icon: change where it comes back instead.
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (::GetWindowPlacement(hwnd_, &placement)) {
-      const POINT offset = WorkspaceOffset(hwnd_);
-      placement.rcNormalPosition = {r.left - offset.x, r.top - offset.y, r.left - offset.x + width,
-                                    r.top - offset.y + height};
-      placement.showCmd = SW_SHOWMINNOACTIVE;
-      ::SetWindowPlacement(hwnd_, &placement);
-    }
-    return;
-  }
-  ::MoveWindow(hwnd_, r.left, r.top, width, height, TRUE);
-}
-
-Rect Win32NativeWindow::GetRect() const {
-  RECT r{};
-  if (::IsIconic(hwnd_)) {
-    // A minimised window's rectangle is off screen: the toolkit means the one it comes back to.
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    ::GetWindowPlacement(hwnd_, &placement);
-    const POINT offset = WorkspaceOffset(hwnd_);
-    r = placement.rcNormalPosition;
-    ::OffsetRect(&r, offset.x, offset.y);
-  } else {
-    ::GetWindowRect(hwnd_, &r);
-  }
-  return {r.left, r.top, r.right, r.bottom};
-}
-
 void Win32NativeWindow::Minimize() {
   ::SendMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
@@ -357,7 +336,9 @@ bool Win32NativeWindow::IsMinimized() const {
 void Win32NativeWindow::Invalidate(const Rect& r) {
   if (r.Empty())
     return;
-  const RECT area{r.left, r.top, r.right, r.bottom};
+  // A pixel more on each side: a layout pixel's edge may fall inside a device pixel.
+  const Rect d = ToDeviceRect(r, Scale());
+  const RECT area{d.left - 1, d.top - 1, d.right + 1, d.bottom + 1};
   ::InvalidateRect(hwnd_, &area, FALSE);
 }
 

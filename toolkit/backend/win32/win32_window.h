@@ -1,11 +1,14 @@
 // One toolkit window as a borderless Win32 popup window: a window class per toolkit class name,
-// input, painting with Direct2D, timers, placement, state and the icon.
+// input, painting with Direct2D, timers, placement, state and the icon. The window is sized and
+// drawn at its monitor's DPI: the toolkit's layout pixels are mapped to the device's pixels
+// here (placement in win32_window_placement.cpp), and Direct2D draws at that DPI.
 #pragma once
 
 #include "toolkit/render/win32/windows_headers.h"
 
 #include <memory>
 
+#include "toolkit/backend/win32/monitor_dpi.h"
 #include "toolkit/render/win32/com_ptr.h"
 #include "toolkit/render/win32/d2d_canvas.h"
 #include "toolkit/window/backend.h"
@@ -23,6 +26,7 @@ class Win32NativeWindow : public NativeWindow {
   bool Valid() const { return hwnd_ != nullptr; }
   HWND Handle() const { return hwnd_; }
 
+  double Scale() const override { return ScaleOfDpi(dpi_); }
   void Show(bool activate) override;
   void Hide() override;
   bool IsShown() const override;
@@ -31,6 +35,7 @@ class Win32NativeWindow : public NativeWindow {
   void Minimize() override;
   void Restore() override;
   bool IsMinimized() const override;
+  Rect WorkArea() const override;
   void Invalidate(const Rect& r) override;
   void SetCursor(CursorKind cursor) override;
   void SetTimer(int id, int interval_ms) override;
@@ -50,12 +55,24 @@ class Win32NativeWindow : public NativeWindow {
   void Mouse(MouseAction action, LPARAM lparam, int button);
   void Paint();
   void Character(wchar_t unit);
+  // --- placement (win32_window_placement.cpp) ---
+  // A rectangle of the screen in layout pixels as the system's device pixels, and back (the
+  // toolkit's own rectangle is kept exactly while the system's still matches it).
+  RECT DeviceScreenRect(const Rect& r) const;
+  Rect LayoutScreenRect(const RECT& device) const;
+  // The window's device pixel, as the layout pixel that holds it.
+  Point LayoutPoint(POINT device) const;
+  // The system moved the window to a monitor of another DPI and suggests where it goes.
+  void DpiChanged(UINT dpi, const RECT& suggested);
 
   WindowHost& host_;
   HWND hwnd_ = nullptr;
+  UINT dpi_ = kLayoutDpi;
+  Rect rect_;  // the window's rectangle in layout pixels, as the toolkit last placed it
   HICON icon_ = nullptr;
   HCURSOR cursor_;
   bool tracking_leave_ = false;
+  bool pressed_ = false;  // the left button went down here and its release has not come
   wchar_t high_surrogate_ = 0;
   ComPtr<ID2D1HwndRenderTarget> target_;
   std::unique_ptr<DeviceResources> resources_;

@@ -16,6 +16,15 @@ void SetColor(cairo_t* cr, Color c) {
                         (c & 0xFF) / 255.0, ((c >> 24) & 0xFF) / 255.0);
 }
 
+// True when the target has more device pixels than layout pixels (a scaled display): a picture
+// is stretched there even where the layout draws it at its own size.
+bool DeviceScaled(cairo_t* cr) {
+  double x = 1.0;
+  double y = 1.0;
+  cairo_surface_get_device_scale(cairo_get_group_target(cr), &x, &y);
+  return x != 1.0 || y != 1.0;
+}
+
 // Draws the src part of surface stretched over dst. The part is cut out as its own surface so
 // that stretching it never samples the neighbouring pixels (nine-slice seams).
 void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect& dst,
@@ -33,7 +42,7 @@ void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rec
   cairo_set_source_surface(cr, part, 0, 0);
   cairo_pattern_t* pattern = cairo_get_source(cr);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  bool scaled = src.Width() != dst.Width() || src.Height() != dst.Height();
+  bool scaled = src.Width() != dst.Width() || src.Height() != dst.Height() || DeviceScaled(cr);
   cairo_pattern_set_filter(pattern, scaled ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
   cairo_paint_with_alpha(cr, alpha);
   cairo_restore(cr);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "toolkit/base/display_scale.h"
 #include "toolkit/markup/attribute_values.h"
 #include "toolkit/paint/image_pieces.h"
 #include "toolkit/render/win32/dwrite_text.h"
@@ -29,6 +30,17 @@ D2D1_BITMAP_PROPERTIES BitmapProperties() {
 }
 
 }  // namespace
+
+DeviceResources::DeviceResources(ID2D1RenderTarget* target) : target_(target) {
+  target_->QueryInterface(__uuidof(ID2D1DeviceContext), reinterpret_cast<void**>(context_.Put()));
+}
+
+double DeviceResources::Scale() const {
+  float x = 96.0f;
+  float y = 96.0f;
+  target_->GetDpi(&x, &y);
+  return x > 0.0f ? static_cast<double>(x) / 96.0 : 1.0;
+}
 
 ID2D1Bitmap* DeviceResources::Bitmap(const std::string& file) {
   std::string key = ToLowerAscii(file);
@@ -75,7 +87,15 @@ ID2D1SolidColorBrush* DeviceResources::Brush(Color color) {
 }
 
 D2DCanvas::D2DCanvas(DeviceResources& resources)
-    : resources_(resources), target_(resources.Target()) {}
+    : resources_(resources), target_(resources.Target()), scale_(resources.Scale()) {}
+
+D2D1_RECT_F D2DCanvas::Snapped(const Rect& r) const {
+  if (scale_ == 1.0)
+    return RectF(r);
+  const Rect d = ToDeviceRect(r, scale_);
+  const auto layout = [this](int device) { return static_cast<float>(device / scale_); };
+  return D2D1::RectF(layout(d.left), layout(d.top), layout(d.right), layout(d.bottom));
+}
 
 D2DCanvas::~D2DCanvas() {
   while (clips_ > 0)
@@ -84,7 +104,7 @@ D2DCanvas::~D2DCanvas() {
 
 void D2DCanvas::PushClip(const Rect& r) {
   Rect clip{r.left, r.top, std::max(r.left, r.right), std::max(r.top, r.bottom)};
-  target_->PushAxisAlignedClip(RectF(clip), D2D1_ANTIALIAS_MODE_ALIASED);
+  target_->PushAxisAlignedClip(Snapped(clip), D2D1_ANTIALIAS_MODE_ALIASED);
   ++clips_;
 }
 
@@ -99,7 +119,7 @@ void D2DCanvas::FillRect(const Rect& r, Color color) {
   if (r.Empty() || (color >> 24) == 0)
     return;
   if (ID2D1SolidColorBrush* brush = resources_.Brush(color))
-    target_->FillRectangle(RectF(r), brush);
+    target_->FillRectangle(Snapped(r), brush);
 }
 
 std::optional<Size> D2DCanvas::ImageSize(std::string_view file) {
@@ -110,15 +130,23 @@ void D2DCanvas::DrawPiece(const std::string& file, ID2D1Bitmap* whole, const Rec
                           const Rect& dst, float opacity) {
   if (src.Empty() || dst.Empty())
     return;
-  const D2D1_RECT_F to = RectF(dst);
-  if (src.Width() == dst.Width() && src.Height() == dst.Height()) {
+  const D2D1_RECT_F to = Snapped(dst);
+  if (src.Width() == dst.Width() && src.Height() == dst.Height() && scale_ == 1.0) {
     const D2D1_RECT_F from = RectF(src);
     target_->DrawBitmap(whole, &to, opacity, D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR,
                         &from);
     return;
   }
-  if (ID2D1Bitmap* piece = resources_.Piece(file, src))
+  // Stretched by the layout or by the display's scale.
+  ID2D1Bitmap* piece = resources_.Piece(file, src);
+  if (!piece)
+    return;
+  if (ID2D1DeviceContext* context = resources_.Context()) {
+    context->DrawBitmap(piece, &to, opacity, D2D1_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC, nullptr,
+                        nullptr);
+  } else {
     target_->DrawBitmap(piece, &to, opacity, D2D1_BITMAP_INTERPOLATION_MODE_LINEAR, nullptr);
+  }
 }
 
 void D2DCanvas::DrawImage(const ImageDescription& image, const Rect& control) {
@@ -150,7 +178,7 @@ void D2DCanvas::DrawText(const Rect& r, std::string_view utf8, const TextStyle& 
     y = r.top + (r.Height() - size.height) / 2;
   if (style.v_align == VAlign::kBottom)
     y = r.bottom - size.height;
-  target_->PushAxisAlignedClip(RectF(r), D2D1_ANTIALIAS_MODE_ALIASED);
+  target_->PushAxisAlignedClip(Snapped(r), D2D1_ANTIALIAS_MODE_ALIASED);
   target_->DrawTextLayout(D2D1::Point2F(static_cast<float>(x), static_cast<float>(y)), layout.Get(),
                           brush, D2D1_DRAW_TEXT_OPTIONS_NONE);
   target_->PopAxisAlignedClip();

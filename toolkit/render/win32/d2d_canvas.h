@@ -1,5 +1,7 @@
 // The Canvas on a Direct2D render target: colours, pictures (dest, source, nine-slice corners,
-// fade) and DirectWrite text, drawn as the cairo canvas draws them.
+// fade) and DirectWrite text, drawn as the cairo canvas draws them. Coordinates are layout
+// pixels; at a DPI above 96 the target scales them, and the canvas puts every edge on a device
+// pixel so that edges stay sharp and touching rectangles leave no seam.
 #pragma once
 
 #include "toolkit/render/win32/windows_headers.h"
@@ -17,8 +19,13 @@ namespace toolkit::win32 {
 // go with it (a target that must be made again starts with a fresh set).
 class DeviceResources {
  public:
-  explicit DeviceResources(ID2D1RenderTarget* target) : target_(target) {}
+  explicit DeviceResources(ID2D1RenderTarget* target);
   ID2D1RenderTarget* Target() const { return target_; }
+  // The target as a device context (Windows 8 and later), whose pictures can be stretched with
+  // high-quality cubic interpolation; nullptr where the system has none.
+  ID2D1DeviceContext* Context() const { return context_.Get(); }
+  // Device pixels per layout pixel: the target's DPI over 96, read when it is drawn on.
+  double Scale() const;
   // The whole picture; nullptr when it is missing.
   ID2D1Bitmap* Bitmap(const std::string& file);
   // A part of the picture as a bitmap of its own, so that stretching it never samples the
@@ -28,6 +35,7 @@ class DeviceResources {
 
  private:
   ID2D1RenderTarget* target_;
+  ComPtr<ID2D1DeviceContext> context_;
   std::map<std::string, ComPtr<ID2D1Bitmap>> bitmaps_;
   std::map<std::tuple<std::string, int, int, int, int>, ComPtr<ID2D1Bitmap>> pieces_;
   ComPtr<ID2D1SolidColorBrush> brush_;
@@ -54,9 +62,12 @@ class D2DCanvas : public Canvas {
  private:
   void DrawPiece(const std::string& file, ID2D1Bitmap* whole, const Rect& src, const Rect& dst,
                  float opacity);
+  // r with its edges on device pixels, in the target's layout pixels.
+  D2D1_RECT_F Snapped(const Rect& r) const;
 
   DeviceResources& resources_;
   ID2D1RenderTarget* target_;
+  double scale_;
   int clips_ = 0;
 };
 

@@ -4,23 +4,26 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/base/display_scale.h"
 #include "toolkit/render/win32/d2d_canvas.h"
 #include "toolkit/render/win32/graphics_factories.h"
 #include "toolkit/render/win32/utf16.h"
 
 namespace toolkit::win32 {
 
-std::optional<Picture> RenderWindow(WindowHost& host, Size size) {
+std::optional<Picture> RenderWindow(WindowHost& host, Size size, double scale) {
   IWICImagingFactory* wic = WicFactory();
   ID2D1Factory* d2d = D2DFactory();
-  if (!wic || !d2d || size.width <= 0 || size.height <= 0)
+  const Size device{ToDevicePixels(size.width, scale), ToDevicePixels(size.height, scale)};
+  if (!wic || !d2d || device.width <= 0 || device.height <= 0)
     return std::nullopt;
   ComPtr<IWICBitmap> bitmap;
   ComPtr<ID2D1RenderTarget> target;
+  const auto dpi = static_cast<float>(96.0 * scale);
   const auto properties = D2D1::RenderTargetProperties(
       D2D1_RENDER_TARGET_TYPE_DEFAULT,
-      D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED));
-  if (FAILED(wic->CreateBitmap(static_cast<UINT>(size.width), static_cast<UINT>(size.height),
+      D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), dpi, dpi);
+  if (FAILED(wic->CreateBitmap(static_cast<UINT>(device.width), static_cast<UINT>(device.height),
                                GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad,
                                bitmap.Put())) ||
       FAILED(d2d->CreateWicBitmapRenderTarget(bitmap.Get(), &properties, target.Put()))) {
@@ -38,11 +41,11 @@ std::optional<Picture> RenderWindow(WindowHost& host, Size size) {
       return std::nullopt;
   }
   Picture picture;
-  picture.width = size.width;
-  picture.height = size.height;
-  picture.pixels.resize(static_cast<std::size_t>(size.width) *
-                        static_cast<std::size_t>(size.height));
-  const UINT stride = static_cast<UINT>(size.width) * 4;
+  picture.width = device.width;
+  picture.height = device.height;
+  picture.pixels.resize(static_cast<std::size_t>(device.width) *
+                        static_cast<std::size_t>(device.height));
+  const UINT stride = static_cast<UINT>(device.width) * 4;
   if (FAILED(bitmap->CopyPixels(nullptr, stride, static_cast<UINT>(picture.pixels.size() * 4),
                                 reinterpret_cast<BYTE*>(picture.pixels.data())))) {
     return std::nullopt;

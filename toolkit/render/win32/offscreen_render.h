@@ -23,9 +23,9 @@ struct Picture {
   }
 };
 
-// The whole window painted at size (host.HostPaint over the whole area); nullopt when the
-// system cannot draw offscreen.
-std::optional<Picture> RenderWindow(WindowHost& host, Size size);
+// The whole window of `size` layout pixels painted at `scale` device pixels per layout pixel
+// (host.HostPaint over the whole area); nullopt when the system cannot draw offscreen.
+std::optional<Picture> RenderWindow(WindowHost& host, Size size, double scale = 1.0);
 
 // Writes the picture as a PNG file (a UTF-8 path). False when it cannot be written.
 bool WritePng(const Picture& picture, const std::string& path);

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <d2d1.h>
+#include <d2d1_1.h>
 #include <dwrite.h>
 #include <wincodec.h>
 
