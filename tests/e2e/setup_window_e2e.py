@@ -20,6 +20,8 @@ from setup_window import (FAILURES, PAGE0_AREA, PAGE1, Desktop, Layouts, MakerSe
                           write_package)
 
 SCREEN = (1280, 800)
+# The outer line of the keyboard focus drawn around a control, 3 pixels out from it.
+FOCUS_RING = "1A1A1A"
 PRODUCT_DIR = "drive_c/Program Files (x86)/Tessaron Pellomar Transfer"
 
 
@@ -363,6 +365,68 @@ def folder_browser(ctx):
         setup.close()
 
 
+def keyboard_only(ctx):
+    """The installation from the keyboard alone: the focus drawn around each button as Tab walks
+    page 0 in reading order, Space on the custom-install button and on "Sfoglia...", Shift+Tab
+    back, Enter on the install button, Enter on "Inizia ora"."""
+    name = "keyboard"
+    root = ctx.fresh_root(name)
+    ran = os.path.join(ctx.work, name, "product-ran")
+    package = os.path.join(ctx.work, name, "package.zip")
+    write_package(package, sample_product_script(ran))
+    ctx.services.serve_installation(package)
+    setup = ctx.start(name, root)
+    L = ctx.layouts
+    desktop = ctx.desktop
+    shots = [0]
+
+    def key(*keys):
+        if not desktop.key(*keys, window=setup.window):
+            check(False, f"{' '.join(keys)} reaches the setup window")
+
+    def focus_drawn_around(layout, control):
+        """True once a screenshot shows the focus ring on both sides of the control."""
+        x, y, w, h = setup.screen_rect(layout, control)
+        shots[0] += 1
+        label = f"{shots[0]:02d}-{control}"
+        return wait_for(lambda: all(pixel(ctx.shot(name, label), px, y + h // 2) == FOCUS_RING
+                                    for px in (x - 3, x + w + 2)), 10, 0.2) is not None
+
+    try:
+        for control in ("btn_show_more", "btn_min", "btn_close", "btn_PrivacyPolicy", "btn_EULA",
+                        "btn_install"):
+            key("Tab")
+            check(focus_drawn_around(L.page0, control), f"Tab moves the focus to {control}")
+        key("Tab")
+        key("space")
+        check(setup.wait_for_height(417, 5), "Space on the custom-install button opens the area")
+        check(focus_drawn_around(L.page0_area, "btn_hide_more"), "the focus stays at its place")
+        key("Tab")
+        key("Tab")
+        check(focus_drawn_around(L.page0_area, "btn_select_dir"),
+              "Tab reaches \"Sfoglia...\" after the folder field")
+        key("space")
+        title = "Seleziona la directory di installazione"
+        browser = wait_for(lambda: desktop.find(title), timeout=10)
+        if check(bool(browser), "Space on \"Sfoglia...\" opens the folder browser"):
+            desktop.key("Escape", window=browser)
+            check(wait_for(lambda: not desktop.find(title), 10) is not None,
+                  "Escape cancels the browser")
+        key("shift+Tab", "shift+Tab", "shift+Tab")
+        check(focus_drawn_around(L.page0_area, "btn_install"), "Shift+Tab goes back")
+        key("Return")
+        check(setup.wait_for_height(412, 5), "Enter on the install button starts the installation")
+        check(setup.wait_for_height(357, 60), "the installation finishes")
+        check(focus_drawn_around(L.page2, "btn_exec"), "the focus is on \"Inizia ora\"")
+        key("Return")
+        code = setup.wait_exit(30)
+        check(code == 0, f"Enter on \"Inizia ora\" ends the setup program with 0 (got {code})")
+        check(wait_for(lambda: os.path.exists(os.path.join(ran, "ran")), 10) is not None,
+              "and starts the installed product")
+    finally:
+        setup.close()
+
+
 def main(argv):
     args = argv[1:]
     keep = None
@@ -385,7 +449,7 @@ def main(argv):
         # What the screen showed at a failed check is saved where it outlives the run.
         ctx = Context(args, work, os.path.join(keep or work, "failures"))
         for scenario in (whole_installation, failed_download, missing_folder, licence_window,
-                         exit_confirmation, folder_browser):
+                         exit_confirmation, folder_browser, keyboard_only):
             print(f"== {scenario.__doc__ or scenario.__name__}", file=sys.stderr)
             scenario(ctx)
     finally:

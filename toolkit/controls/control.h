@@ -85,7 +85,10 @@ class Control {
   virtual Control* FindAt(Point p);
   // A press on this control inside the caption area acts on the control instead of dragging.
   virtual bool BlocksCaptionDrag() const { return false; }
+  // A press of the mouse on this control gives it the keyboard focus.
   virtual bool WantsFocus() const { return false; }
+  // Tab and Shift+Tab stop at this kind of control while it is enabled and shown.
+  virtual bool IsTabStop() const { return false; }
 
   // Input, in window coordinates. Return true when handled.
   virtual void OnMouseEnter() {}

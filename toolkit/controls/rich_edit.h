@@ -35,6 +35,7 @@ class RichEdit : public Label {
 
   bool BlocksCaptionDrag() const override { return true; }
   bool WantsFocus() const override { return IsEnabled(); }
+  bool IsTabStop() const override { return true; }
   void OnMouseDown(const MouseEvent& e) override;
   void OnMouseMove(const MouseEvent& e) override;
   void OnMouseUp(const MouseEvent& e) override;

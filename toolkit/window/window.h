@@ -81,8 +81,14 @@ class Window : public ControlHost, public WindowHost {
   }
   const WindowSettings& Settings() const { return layout_.window; }
   const std::vector<Diagnostic>& Diagnostics() const { return layout_.diagnostics; }
+  // The control that has the keyboard focus (keys go to it); nullptr for none. It keeps it while
+  // the window is inactive. A focused control that can no longer take the focus (hidden,
+  // disabled) loses it at the next layout.
   Control* Focused() const { return focused_; }
   void SetFocus(Control* control);
+  // Whether the focus is drawn: from a key pressed in the window until the next mouse press, so
+  // that the skin's look stays as it is for the mouse and the keyboard sees where it is.
+  bool FocusShown() const { return focus_shown_; }
 
   // --- the window ---
   void Show(bool activate = true);
@@ -138,6 +144,8 @@ class Window : public ControlHost, public WindowHost {
   bool InCaption(Point p) const;
   void UpdateHot(Control* hot);
   void ApplyCursor();
+  void ShowFocus(bool shown);
+  void InvalidateFocusRing();
 
   Layout layout_;
   std::unique_ptr<NativeWindow> native_;
@@ -148,6 +156,8 @@ class Window : public ControlHost, public WindowHost {
   Control* hot_ = nullptr;
   Control* captured_ = nullptr;
   Control* focused_ = nullptr;
+  bool focus_shown_ = false;
+  bool window_focused_ = true;  // the native window has the system's keyboard focus
   CursorKind cursor_ = CursorKind::kArrow;
   CursorKind shown_cursor_ = CursorKind::kArrow;
   bool dragging_ = false;

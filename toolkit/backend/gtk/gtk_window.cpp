@@ -49,6 +49,8 @@ Key KeyOf(guint keyval) {
     case GDK_KEY_Page_Down:
       return Key::kPageDown;
     case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab:  // Shift+Tab
       return Key::kTab;
     case GDK_KEY_a:
     case GDK_KEY_A:
@@ -107,6 +109,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, const NativeWindowParams& par
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnState), this);
   gtk_widget_show(area_);
@@ -279,6 +282,11 @@ gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->rect_ = RectAt(e->x, e->y, e->width, e->height);
   w->host_.HostResized({e->width, e->height});
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
+  static_cast<GtkNativeWindow*>(self)->host_.HostFocus(true);
   return FALSE;
 }
 

@@ -42,6 +42,7 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer self);
+  static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnState(GtkWidget*, GdkEventWindowState* e, gpointer self);
   static gboolean OnTimer(gpointer context);
