@@ -13,6 +13,7 @@
 #include "toolkit/controls/tab_layout.h"
 #include "toolkit/window/app.h"
 #include "ui/dialogs/path_message_box.h"
+#include "ui/screen_reader_names.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void MainFrame::InitWindow() {
   if (toolkit::Control* edit = FindControl("edit_dir")) {
     edit->SetText(AnsiToUtf8(installFolder));
   }
+  NameForScreenReaders(*this);
   FocusMainAction(0);
 }
 

@@ -37,6 +37,7 @@ class Button : public Label {
   void OnMouseUp(const MouseEvent& e) override;
 
  protected:
+  AccessRole KindAccessibleRole() const override { return AccessRole::kPushButton; }
   void PaintStatusImage(Canvas& canvas) override;
   Color CurrentTextColor() const override;
 

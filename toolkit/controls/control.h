@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/access/access_node.h"
 #include "toolkit/base/geometry.h"
 #include "toolkit/base/input_events.h"
 #include "toolkit/markup/attribute_table.h"
@@ -103,7 +104,21 @@ class Control {
   void Invalidate();
   void NeedLayout();
 
+  // --- what a screen reader is told (toolkit/access/) ---
+  // The role: the one the program gave, else the kind's own (kNone: not presented).
+  AccessRole AccessibleRole() const;
+  void SetAccessibleRole(AccessRole role) { access_role_ = role; }
+  // The name: the one the program gave (for a control that shows no text of its own), else the
+  // text.
+  const std::string& AccessibleName() const;
+  void SetAccessibleName(std::string name);
+  virtual AccessValue AccessibleValue() const { return {}; }
+
  protected:
+  virtual AccessRole KindAccessibleRole() const { return AccessRole::kNone; }
+  // Tells the window what changed, for the system's announcements.
+  void NotifyAccess(AccessEvent event);
+
   virtual void PaintBackground(Canvas& canvas);
   virtual void PaintStatusImage(Canvas&) {}
   virtual void PaintText(Canvas&) {}
@@ -130,6 +145,8 @@ class Control {
   int font_ = -1;
   Container* parent_ = nullptr;
   ControlHost* host_ = nullptr;
+  std::string access_name_;
+  AccessRole access_role_ = AccessRole::kNone;
 };
 
 }  // namespace toolkit

@@ -42,7 +42,11 @@ class RichEdit : public Label {
   bool OnKey(const KeyEvent& e) override;
   void OnFocus(bool focused) override;
 
+  // The text, as a screen reader reads the field's value.
+  AccessValue AccessibleValue() const override;
+
  protected:
+  AccessRole KindAccessibleRole() const override { return AccessRole::kEditableText; }
   void PaintText(Canvas& canvas) override;
 
  private:

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/access/access_model.h"
 #include "toolkit/base/geometry.h"
 #include "toolkit/base/input_events.h"
 #include "toolkit/paint/canvas.h"
@@ -29,6 +30,8 @@ class WindowHost {
   // The system asks the window to close (window manager close, Alt+F4).
   virtual void HostCloseRequest() = 0;
   virtual void HostFocus(bool focused) = 0;
+  // What the system's accessibility interface is told about the window and its controls.
+  virtual AccessModel& Accessibility() = 0;
 };
 
 struct NativeWindowParams {
@@ -59,6 +62,12 @@ class NativeWindow {
   virtual void KillTimer(int id) = 0;
   // Sets the window's icon from PNG or ICO bytes. False when they cannot be decoded.
   virtual bool SetIcon(std::span<const std::uint8_t> image) = 0;
+  // A rectangle of the client area (the toolkit's logical coordinates) on the screen, in the
+  // system's pixels. The one place where the toolkit's coordinates become the screen's.
+  virtual Rect ScreenRect(const Rect& client) const = 0;
+  // Announces a change to the system's accessibility interface: of the control with the index in
+  // Accessibility() (-1: the window itself), or, for kFocus, that it now has the focus.
+  virtual void AccessibleEvent(int index, AccessEvent event) = 0;
 };
 
 class Backend {

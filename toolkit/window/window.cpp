@@ -57,6 +57,8 @@ bool Window::Create(std::string_view class_name, std::string_view title, unsigne
     return false;
 
   layout_ = std::move(layout);
+  access_.Rebuild(layout_.root.get());
+  access_.SetDefaultWindowName(params.title);
   native_ = std::move(native);
   client_ = {params.rect.Width(), params.rect.Height()};
   hot_ = captured_ = focused_ = nullptr;
@@ -94,6 +96,8 @@ void Window::SetFocus(Control* control) {
     old->OnFocus(false);
   if (focused_ && window_focused_)
     focused_->OnFocus(true);
+  if (native_)
+    native_->AccessibleEvent(access_.IndexOf(focused_), AccessEvent::kFocus);
 }
 
 void Window::ShowFocus(bool shown) {

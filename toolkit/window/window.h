@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/access/access_model.h"
 #include "toolkit/controls/control.h"
 #include "toolkit/controls/control_host.h"
 #include "toolkit/markup/layout_builder.h"
@@ -90,6 +91,12 @@ class Window : public ControlHost, public WindowHost {
   // that the skin's look stays as it is for the mouse and the keyboard sees where it is.
   bool FocusShown() const { return focus_shown_; }
 
+  // --- what screen readers are told ---
+  // The window's name and role (the title and kWindow unless the program says otherwise).
+  void SetAccessibleName(std::string name);
+  void SetAccessibleRole(AccessRole role);
+  const AccessModel& Access() const { return access_; }
+
   // --- the window ---
   void Show(bool activate = true);
   void Hide();
@@ -130,6 +137,7 @@ class Window : public ControlHost, public WindowHost {
   std::string ClipboardText() override;
   void SetClipboardText(const std::string& text) override;
   void SetCapture(Control* control) override { captured_ = control; }
+  void AccessibleChanged(Control& control, AccessEvent event) override;
 
   // --- WindowHost: called by the backend ---
   void HostPaint(Canvas& canvas, const Rect& dirty) override;
@@ -139,6 +147,7 @@ class Window : public ControlHost, public WindowHost {
   void HostResized(Size size) override;
   void HostCloseRequest() override;
   void HostFocus(bool focused) override;
+  AccessModel& Accessibility() override { return access_; }
 
  private:
   bool InCaption(Point p) const;
@@ -163,6 +172,7 @@ class Window : public ControlHost, public WindowHost {
   bool dragging_ = false;
   Point drag_start_screen_;
   Rect drag_start_rect_;
+  AccessModel access_{*this};
 };
 
 }  // namespace toolkit

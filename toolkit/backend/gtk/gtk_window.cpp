@@ -205,6 +205,14 @@ bool GtkNativeWindow::SetIcon(std::span<const std::uint8_t> image) {
   return pixbuf != nullptr;
 }
 
+Rect GtkNativeWindow::ScreenRect(const Rect& client) const {
+  int x = rect_.left;
+  int y = rect_.top;
+  if (GdkWindow* gdk = gtk_widget_get_window(area_))
+    gdk_window_get_origin(gdk, &x, &y);
+  return client.Offset(x, y);
+}
+
 gboolean GtkNativeWindow::OnTimer(gpointer context) {
   auto* c = static_cast<TimerContext*>(context);
   // Last: the handler may kill this timer or destroy the window.

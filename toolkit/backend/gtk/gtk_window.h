@@ -28,6 +28,8 @@ class GtkNativeWindow : public NativeWindow {
   void SetTimer(int id, int interval_ms) override;
   void KillTimer(int id) override;
   bool SetIcon(std::span<const std::uint8_t> image) override;
+  Rect ScreenRect(const Rect& client) const override;
+  void AccessibleEvent(int /*index*/, AccessEvent /*event*/) override {}
 
  private:
   struct TimerContext {

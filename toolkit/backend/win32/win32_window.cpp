@@ -342,6 +342,12 @@ Rect Win32NativeWindow::GetRect() const {
   return {r.left, r.top, r.right, r.bottom};
 }
 
+Rect Win32NativeWindow::ScreenRect(const Rect& client) const {
+  POINT origin{0, 0};
+  ::ClientToScreen(hwnd_, &origin);
+  return client.Offset(origin.x, origin.y);
+}
+
 void Win32NativeWindow::Minimize() {
   ::SendMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }

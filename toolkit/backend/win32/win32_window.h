@@ -36,6 +36,8 @@ class Win32NativeWindow : public NativeWindow {
   void SetTimer(int id, int interval_ms) override;
   void KillTimer(int id) override;
   bool SetIcon(std::span<const std::uint8_t> image) override;
+  Rect ScreenRect(const Rect& client) const override;
+  void AccessibleEvent(int /*index*/, AccessEvent /*event*/) override {}
 
   // The toolkit window that owns hwnd (or one of its ancestors); nullptr for other windows.
   static Win32NativeWindow* FromHandle(HWND hwnd);
