@@ -347,7 +347,8 @@ class MakerServices:
     def serve_installation(self, package, version="7.1.0", slow=None, broken=False,
                            hold_at=None):
         """Rules for one installation: the version answer, the package, the two reports. With
-        hold_at, the package stops after that many bytes until release_package()."""
+        hold_at (a number of bytes, or a list of them), the package stops after that many bytes
+        until release_package() (the first hold), release_package(2) (the second), ..."""
         path = f"/products/tessaron-pellomar-transfer-{version}.zip"
         answer = {"code": 0, "durl": self.https_url(path), "newver": version}
         package_rule = {"body_file": package}
@@ -357,7 +358,8 @@ class MakerServices:
             package_rule["drop_after"] = 0
         self.package_release = os.path.join(self.folder, f"package-{time.monotonic_ns()}")
         if hold_at is not None:
-            package_rule["hold"] = {"at": [hold_at], "release": self.package_release}
+            at = hold_at if isinstance(hold_at, list) else [hold_at]
+            package_rule["hold"] = {"at": at, "release": self.package_release}
         self.configure({
             "/getversion": {"body": json.dumps(answer, separators=(",", ":"))},
             path: package_rule,
@@ -366,9 +368,9 @@ class MakerServices:
             "/install_end": {"body": "{\"code\":0,\"msg\":\"ok\"}"},
         })
 
-    def release_package(self):
-        """Lets a package held by serve_installation(hold_at=...) go on."""
-        open(self.package_release + "-1", "w").close()
+    def release_package(self, hold=1):
+        """Lets a package held by serve_installation(hold_at=...) go on past its hold-th hold."""
+        open(f"{self.package_release}-{hold}", "w").close()
 
     def requests(self, prefix=""):
         if not os.path.exists(self.record):

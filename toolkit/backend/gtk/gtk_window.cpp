@@ -84,7 +84,8 @@ MouseEvent MouseOf(MouseAction action, double x, double y, double x_root, double
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, const NativeWindowParams& params)
     : host_(host),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      area_(gtk_drawing_area_new()),
+      access_(std::make_unique<GtkAccess>(host, *this, window_)),
+      area_(access_->NewCanvas()),
       rect_(params.rect) {
   GtkWindow* w = GTK_WINDOW(window_);
   gtk_window_set_title(w, params.title.c_str());
@@ -121,6 +122,7 @@ GtkNativeWindow::~GtkNativeWindow() {
   // No more signals reach this object once it is gone.
   g_signal_handlers_disconnect_by_data(area_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
+  access_.reset();
   gtk_widget_destroy(window_);
 }
 

@@ -5,7 +5,9 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <memory>
 
+#include "toolkit/backend/gtk/gtk_access.h"
 #include "toolkit/window/backend.h"
 
 namespace toolkit::gtk {
@@ -29,7 +31,7 @@ class GtkNativeWindow : public NativeWindow {
   void KillTimer(int id) override;
   bool SetIcon(std::span<const std::uint8_t> image) override;
   Rect ScreenRect(const Rect& client) const override;
-  void AccessibleEvent(int /*index*/, AccessEvent /*event*/) override {}
+  void AccessibleEvent(int index, AccessEvent event) override { access_->Event(index, event); }
 
  private:
   struct TimerContext {
@@ -51,6 +53,7 @@ class GtkNativeWindow : public NativeWindow {
 
   WindowHost& host_;
   GtkWidget* window_;
+  std::unique_ptr<GtkAccess> access_;
   GtkWidget* area_;
   Rect rect_;
   bool minimized_ = false;
