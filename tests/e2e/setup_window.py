@@ -108,9 +108,11 @@ class Desktop:
                              capture_output=True, text=True, timeout=30)
         return out.stdout.strip()
 
-    def find(self, title, visible=True):
-        """The id of a window with exactly this title ("" when there is none)."""
-        args = ["search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{title}$"]
+    def find(self, title, visible=True, pid=None):
+        """The id of a window with exactly this title, of the process pid when given ("" when
+        there is none)."""
+        args = ["search"] + (["--onlyvisible"] if visible else []) + \
+            (["--pid", pid] if pid is not None else []) + ["--name", f"^{title}$"]
         return self.xdotool(*args).split("\n")[0]
 
     def geometry(self, window):

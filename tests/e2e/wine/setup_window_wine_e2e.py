@@ -13,10 +13,12 @@ usage: setup_window_wine_e2e.py SETUP_EXE RECORDER_EXE SKIN_VIEW MAKER_SERVICES 
   WORK_DIR keeps the screenshots (main window, installing page, licence window) and the logs.
 Needs WINEPREFIX and DISPLAY.
 """
+import glob
 import os
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from setup_window import (FAILURES, MAIN_TITLE, PRODUCT, Desktop, Layouts,  # noqa: E402
@@ -83,6 +85,7 @@ class Context:
     def __init__(self, args):
         self.setup_exe, self.recorder, self.skin_view, services = args[:4]
         self.work = args[6]
+        self.program_log = None
         os.makedirs(self.work, exist_ok=True)
         self.desktop = Desktop(own_display=False)
         record_failures_of(self.desktop, os.path.join(self.work, "failures"))
@@ -95,17 +98,21 @@ class Context:
 
     def start(self, name, extra_env=None):
         """The setup program with its main window shown; (process, window id, log path)."""
+        # The previous scenario's program is gone with its windows, so that the window found
+        # below cannot be one of them.
+        check(wait_for(lambda: not self.desktop.find(MAIN_TITLE, visible=False), 30) is not None,
+              "no setup window of an earlier run is left")
         os.makedirs(os.path.join(self.work, name), exist_ok=True)
-        log_path = os.path.join(self.work, name, "program.log")
-        log = open(log_path, "w")
+        self.program_log = os.path.join(self.work, name, "program.log")
+        log = open(self.program_log, "w")
         process = self.wine.start(self.setup_exe, log, extra_env)
         log.close()
-        window = wait_for(lambda: self.desktop.find(MAIN_TITLE) or process.poll() is not None,
-                          timeout=60)
+        window = wait_for(lambda: self.desktop.find(MAIN_TITLE, pid=process.pid) or
+                          process.poll() is not None, timeout=60)
         if not isinstance(window, str):
             stop(process)
             raise RuntimeError(f"the setup window did not appear (exit {process.poll()}): " +
-                               open(log_path).read())
+                               open(self.program_log).read())
         # Placed, on top and with the keys before anything is clicked; the pictures of it are
         # taken until they show what is expected, so the first paint needs no wait here.
         if not self.desktop.activate(window):
@@ -143,6 +150,17 @@ class Context:
 
         check(wait_for(looks_alike, timeout=20, step=0.2) is not None,
               f"{name}: drawn like the Linux {golden} ({counts[-1]} of {w * h} pixels differ)")
+
+    def explain(self, since):
+        """Prints what the last program said and the installation logs written since a time: a
+        failed scenario shows what the program did."""
+        logs = [self.program_log] if self.program_log else []
+        temp = glob.glob(self.wine.drive_c("users/*/Temp/tessaron-setup-*.log"))
+        logs += sorted(p for p in temp if os.path.getmtime(p) >= since)
+        for path in logs:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            print(f"--- {path}\n{text[-4000:]}", file=sys.stderr)
 
     def close(self):
         self.services.close()
@@ -472,10 +490,13 @@ def main(argv):
     try:
         for scenario in [s for s in scenarios if not chosen or s.__name__ in chosen]:
             print(f"== {scenario.__doc__}", file=sys.stderr)
+            failed_before, started = len(FAILURES), time.time()
             try:
                 scenario(ctx)
             except RuntimeError as e:
                 check(False, str(e))
+            if len(FAILURES) > failed_before:
+                ctx.explain(started)
     finally:
         ctx.close()
     print(f"{len(FAILURES)} failure(s); screenshots in {ctx.work}", file=sys.stderr)

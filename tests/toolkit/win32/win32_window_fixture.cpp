@@ -66,11 +66,11 @@ void Win32WindowTest::Send(UINT message, WPARAM wparam, LPARAM lparam) {
   RunLoopFor(20);
 }
 
-void Win32WindowTest::Move(int x, int y) {
+void Win32WindowTest::Move(int x, int y, WPARAM buttons) {
   POINT screen{x, y};
   ::ClientToScreen(hwnd_, &screen);
   ::SetCursorPos(screen.x, screen.y);
-  Send(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  Send(WM_MOUSEMOVE, buttons, MAKELPARAM(x, y));
 }
 
 void Win32WindowTest::Click(int x, int y) {

@@ -41,8 +41,9 @@ class Win32WindowTest : public ::testing::Test {
   // Posts a message to the window and lets the loop handle it.
   void Send(UINT message, WPARAM wparam, LPARAM lparam);
   // Mouse messages at a point of the window's client area. Move also puts the system's pointer
-  // there: the window tracks the pointer's leaving, and a pointer elsewhere would leave at once.
-  void Move(int x, int y);
+  // there: the window tracks the pointer's leaving, and a pointer elsewhere would leave at once;
+  // and the system's own moves (after a capture or a window move) report the same point.
+  void Move(int x, int y, WPARAM buttons = 0);
   void Click(int x, int y);
   // The window painted offscreen with the Direct2D canvas.
   std::optional<toolkit::win32::Picture> Picture();

@@ -99,9 +99,12 @@ TEST_F(Win32Window, PressInTheCaptionDragsTheWindowAndAButtonThereDoesNot) {
   Open("interact.xml");
   const Rect before = W().GetRect();
   // Pressed on the title label, moved 20 right and 15 down (the window has not moved yet when the
-  // move arrives, so these are the pointer's positions relative to where it started).
+  // move arrives, so these are the pointer's positions relative to where it started). The
+  // system's pointer goes along: a move that the system makes up after the capture or the
+  // window's move reports where it is.
+  Move(10, 10);
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-  Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 25));
+  Move(30, 25, MK_LBUTTON);
   Send(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
   EXPECT_EQ(W().GetRect(), before.Offset(20, 15));
   RECT r{};
