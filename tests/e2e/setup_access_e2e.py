@@ -22,8 +22,8 @@ import threading
 import xml.etree.ElementTree as ElementTree
 
 from setup_window import (FAILURES, Desktop, Layouts, MakerServices, SetupProgram, check,
-                          enter_own_pid_namespace, record_failures_of, sample_product_script,
-                          stop, wait_for, write_package)
+                          in_own_pid_namespace, keep_work, record_failures_of,
+                          sample_product_script, stop, take_keep, wait_for, write_package)
 
 TREE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "access_tree.py")
 APP = "tessaron-setup-loopback"
@@ -253,17 +253,11 @@ class Context:
 
 def main(argv):
     args = argv[1:]
-    keep = None
-    if "--keep" in args:
-        at = args.index("--keep")
-        keep = args[at + 1]
-        del args[at:at + 2]
+    keep = take_keep(args)
     if len(args) != 7:
         print(__doc__, file=sys.stderr)
         return 2
-    if not enter_own_pid_namespace():
-        print("skipped: no PID namespace of its own can be made here, and the setup program "
-              "would end processes it did not start", file=sys.stderr)
+    if not in_own_pid_namespace():
         return SKIP
     code = enter_own_bus_session()
     if code is not None:
@@ -278,8 +272,6 @@ def main(argv):
               file=sys.stderr)
         return 1
     work = tempfile.mkdtemp(prefix="setup-access-e2e-")
-    if keep:
-        shutil.rmtree(keep, ignore_errors=True)
     ctx = None
     try:
         ctx = Context(args, work, os.path.join(keep or work, "failures"), python)
@@ -288,10 +280,7 @@ def main(argv):
     finally:
         if ctx:
             ctx.close()
-        if keep:
-            shutil.copytree(work, keep, ignore=shutil.ignore_patterns("root", "*.zip"),
-                            dirs_exist_ok=True)
-        shutil.rmtree(work, ignore_errors=True)
+        keep_work(work, keep)
     print(f"{len(FAILURES)} failure(s)", file=sys.stderr)
     return 1 if FAILURES else 0
 

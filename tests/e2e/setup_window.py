@@ -7,6 +7,7 @@ layout, so nothing here repeats the layout's numbers.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -38,6 +39,36 @@ def check(condition, message):
     if not condition:
         FAILURES.append(message)
     return condition
+
+
+def take_keep(args):
+    """Takes "--keep DIR" out of the argument list and empties DIR for this run; DIR, or None.
+    keep_work() copies the run's work folder there at its end."""
+    if "--keep" not in args:
+        return None
+    at = args.index("--keep")
+    keep = args[at + 1]
+    del args[at:at + 2]
+    shutil.rmtree(keep, ignore_errors=True)
+    return keep
+
+
+def keep_work(work, keep):
+    """Copies a run's work folder, without the product roots and packages, to keep (if given),
+    and removes it."""
+    if keep:
+        shutil.copytree(work, keep, ignore=shutil.ignore_patterns("root", "*.zip"),
+                        dirs_exist_ok=True)
+    shutil.rmtree(work, ignore_errors=True)
+
+
+def in_own_pid_namespace():
+    """enter_own_pid_namespace(), saying why the test is skipped when there is none."""
+    if enter_own_pid_namespace():
+        return True
+    print("skipped: no PID namespace of its own can be made here, and the setup program would "
+          "end processes it did not start", file=sys.stderr)
+    return False
 
 
 def enter_own_pid_namespace():
@@ -234,6 +265,21 @@ def pixel(path, x, y):
     out = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
                          capture_output=True, text=True, timeout=30).stdout
     return out.splitlines()[-1].split("#", 1)[1][:6].upper() if "#" in out else ""
+
+
+# The first page's tab stops in reading order, from its first focus (the install button) round to
+# it again.
+PAGE0_TAB_ORDER = ("btn_show_more", "btn_min", "btn_close", "btn_PrivacyPolicy", "btn_EULA",
+                   "btn_install")
+# The outer line of the keyboard focus drawn around a control, 3 pixels out from it.
+FOCUS_RING = "1A1A1A"
+
+
+def focus_ring_around(path, rect):
+    """True when the PNG file shows the keyboard focus ring on both sides of rect (x, y, w, h in
+    the picture's coordinates)."""
+    x, y, w, h = rect
+    return all(pixel(path, px, y + h // 2) == FOCUS_RING for px in (x - 3, x + w + 2))
 
 
 def differing_pixels(a, b, geometry, b_at=None):

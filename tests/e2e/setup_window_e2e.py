@@ -10,18 +10,15 @@ usage: setup_window_e2e.py PROGRAM SKIN_VIEW MAKER_SERVICES PKI_DIR HTTP_PORT HT
 Runs in a PID namespace of its own; exits with 77 (skipped) where none can be made.
 """
 import os
-import shutil
 import sys
 import tempfile
 
-from setup_window import (FAILURES, PAGE0_AREA, PAGE1, Desktop, Layouts, MakerServices,
-                          SetupProgram, check, differing_pixels, enter_own_pid_namespace, pixel,
-                          record_failures_of, render, sample_product_script, wait_for,
-                          write_package)
+from setup_window import (FAILURES, PAGE0_AREA, PAGE0_TAB_ORDER, PAGE1, Desktop, Layouts,
+                          MakerServices, SetupProgram, check, differing_pixels, focus_ring_around,
+                          in_own_pid_namespace, keep_work, pixel, record_failures_of, render,
+                          sample_product_script, take_keep, wait_for, write_package)
 
 SCREEN = (1280, 800)
-# The outer line of the keyboard focus drawn around a control, 3 pixels out from it.
-FOCUS_RING = "1A1A1A"
 PRODUCT_DIR = "drive_c/Program Files (x86)/Tessaron Pellomar Transfer"
 
 
@@ -386,15 +383,14 @@ def keyboard_only(ctx):
 
     def focus_drawn_around(layout, control):
         """True once a screenshot shows the focus ring on both sides of the control."""
-        x, y, w, h = setup.screen_rect(layout, control)
+        rect = setup.screen_rect(layout, control)
         shots[0] += 1
         label = f"{shots[0]:02d}-{control}"
-        return wait_for(lambda: all(pixel(ctx.shot(name, label), px, y + h // 2) == FOCUS_RING
-                                    for px in (x - 3, x + w + 2)), 10, 0.2) is not None
+        return wait_for(lambda: focus_ring_around(ctx.shot(name, label), rect), 10,
+                        0.2) is not None
 
     try:
-        for control in ("btn_show_more", "btn_min", "btn_close", "btn_PrivacyPolicy", "btn_EULA",
-                        "btn_install"):
+        for control in PAGE0_TAB_ORDER:
             key("Tab")
             check(focus_drawn_around(L.page0, control), f"Tab moves the focus to {control}")
         key("Tab")
@@ -429,21 +425,13 @@ def keyboard_only(ctx):
 
 def main(argv):
     args = argv[1:]
-    keep = None
-    if "--keep" in args:
-        at = args.index("--keep")
-        keep = args[at + 1]
-        del args[at:at + 2]
+    keep = take_keep(args)
     if len(args) != 6:
         print(__doc__, file=sys.stderr)
         return 2
-    if not enter_own_pid_namespace():
-        print("skipped: no PID namespace of its own can be made here, and the setup program "
-              "would end processes it did not start", file=sys.stderr)
+    if not in_own_pid_namespace():
         return 77
     work = tempfile.mkdtemp(prefix="setup-window-e2e-")
-    if keep:
-        shutil.rmtree(keep, ignore_errors=True)
     ctx = None
     try:
         # What the screen showed at a failed check is saved where it outlives the run.
@@ -455,10 +443,7 @@ def main(argv):
     finally:
         if ctx:
             ctx.close()
-        if keep:
-            shutil.copytree(work, keep, ignore=shutil.ignore_patterns("root", "*.zip"),
-                            dirs_exist_ok=True)
-        shutil.rmtree(work, ignore_errors=True)
+        keep_work(work, keep)
     print(f"{len(FAILURES)} failure(s)" + (f"; screenshots and logs in {keep}" if keep else ""),
           file=sys.stderr)
     return 1 if FAILURES else 0

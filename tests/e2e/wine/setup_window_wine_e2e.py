@@ -21,17 +21,15 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from setup_window import (FAILURES, MAIN_TITLE, PRODUCT, Desktop, Layouts,  # noqa: E402
-                          MakerServices, check, differing_pixels, pixel, record_failures_of,
-                          stop, wait_for, write_package)
+from setup_window import (FAILURES, MAIN_TITLE, PAGE0_TAB_ORDER, PRODUCT, Desktop,  # noqa: E402
+                          Layouts, MakerServices, check, differing_pixels, focus_ring_around,
+                          pixel, record_failures_of, stop, wait_for, write_package)
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "skin", "golden")
 # Under Wine the glyphs come from DirectWrite and differ from the Linux pictures in their edges
 # and widths; everything else is the same. A window whose pixels differ from its Linux picture in
 # more than this share of its area is not (yet) drawn as the layout says.
 GOLDEN_LIMIT = 0.08
-# The outer line of the keyboard focus drawn around a control, 3 pixels out from it.
-FOCUS_RING = "1A1A1A"
 # Active Accessibility's roles and states (oleacc.h) that the setup program's windows use.
 ROLE_WINDOW, ROLE_LINK, ROLE_STATIC_TEXT, ROLE_TEXT, ROLE_PUSH_BUTTON, ROLE_PROGRESS_BAR = \
     0x09, 0x1E, 0x29, 0x2A, 0x2B, 0x30
@@ -319,19 +317,18 @@ def keyboard_only(ctx):
 
     def focus_drawn_around(layout, control):
         """True once a picture of the window shows the focus ring on both sides of control."""
-        x, y, w, h = layout.rect(control)
+        rect = layout.rect(control)
         shots[0] += 1
         name = f"keyboard/{shots[0]:02d}-{control}"
-        return wait_for(lambda: all(pixel(ctx.shot(name, window), px, y + h // 2) == FOCUS_RING
-                                    for px in (x - 3, x + w + 2)), 15, 0.2) is not None
+        return wait_for(lambda: focus_ring_around(ctx.shot(name, window), rect), 15,
+                        0.2) is not None
 
     def shown_windows():
         out = desktop.xdotool("search", "--onlyvisible", "--name", ".")
         return set(out.split())
 
     try:
-        for control in ("btn_show_more", "btn_min", "btn_close", "btn_PrivacyPolicy", "btn_EULA",
-                        "btn_install"):
+        for control in PAGE0_TAB_ORDER:
             key("Tab")
             check(focus_drawn_around(L.page0, control), f"Tab moves the focus to {control}")
         key("Tab")

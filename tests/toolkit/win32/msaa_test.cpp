@@ -26,22 +26,22 @@ VARIANT Child(long id) {
   return v;
 }
 
-std::wstring Name(IAccessible* object, long id) {
+// A text property (get_accName, get_accValue, ...) of a child; empty when there is none.
+std::wstring TextOf(HRESULT (IAccessible::*get)(VARIANT, BSTR*), IAccessible* object, long id) {
   BSTR text = nullptr;
   std::wstring out;
-  if (object->get_accName(Child(id), &text) == S_OK && text)
+  if ((object->*get)(Child(id), &text) == S_OK && text)
     out = text;
   ::SysFreeString(text);
   return out;
 }
 
+std::wstring Name(IAccessible* object, long id) {
+  return TextOf(&IAccessible::get_accName, object, id);
+}
+
 std::wstring Value(IAccessible* object, long id) {
-  BSTR text = nullptr;
-  std::wstring out;
-  if (object->get_accValue(Child(id), &text) == S_OK && text)
-    out = text;
-  ::SysFreeString(text);
-  return out;
+  return TextOf(&IAccessible::get_accValue, object, id);
 }
 
 long LongOf(HRESULT (IAccessible::*get)(VARIANT, VARIANT*), IAccessible* object, long id) {
