@@ -2,6 +2,8 @@
 // folder choice, the folder check and the start of the installation worker.
 #include "ui/main_frame.h"
 
+#include <iterator>
+
 #include "install/folder_check.h"
 #include "install/install.h"
 #include "install/proposed_folder.h"
@@ -11,12 +13,16 @@
 #include "toolkit/controls/tab_layout.h"
 #include "toolkit/window/app.h"
 #include "ui/dialogs/path_message_box.h"
+#include "ui/screen_reader_names.h"
 
 namespace {
 
 // "Avvia download iniziale " and two horizontal ellipses (U+2026).
 constexpr char kStartTip[] = "Avvia download iniziale \xE2\x80\xA6\xE2\x80\xA6";
 constexpr char16_t kChooserTitle[] = u"Seleziona la directory di installazione";
+// The main action of each page of wizard_setup_tab, where the keyboard focus goes when the page
+// is shown; nullptr: none (the installing page has no action to take).
+constexpr const char* kMainActions[] = {"btn_install", nullptr, "btn_exec"};
 
 std::string AnsiToUtf8(const std::string& ansi) {
   return platform::WideToUtf8(platform::AnsiToWide(ansi));
@@ -37,6 +43,14 @@ void MainFrame::InitWindow() {
   if (toolkit::Control* edit = FindControl("edit_dir")) {
     edit->SetText(AnsiToUtf8(installFolder));
   }
+  NameForScreenReaders(*this);
+  FocusMainAction(0);
+}
+
+void MainFrame::FocusMainAction(int page) {
+  if (page >= 0 && page < static_cast<int>(std::size(kMainActions)) && kMainActions[page]) {
+    SetFocus(FindControl(kMainActions[page]));
+  }
 }
 
 void MainFrame::OnFinalMessage() {
@@ -55,6 +69,10 @@ void MainFrame::OnTimer(int id) {
 }
 
 void MainFrame::Notify(const toolkit::Notification& n) {
+  if (n.type == "selectchanged" && n.SenderName() == "wizard_setup_tab") {
+    FocusMainAction(n.param);
+    return;
+  }
   if (n.type != "click") {
     return;
   }
@@ -97,20 +115,33 @@ void MainFrame::ChangeHeight(int delta) {
   Move(toolkit::RectAt(r.left, r.top, r.Width(), r.Height() + delta));
 }
 
+// The two buttons take turns at one place: pressed from the keyboard, the focus stays there.
 void MainFrame::ShowMoreOptions() {
+  const bool hadFocus = HasFocus("btn_show_more");
   moreOptionsShown = true;
   ShowControl("more_config_info", true);
   ChangeHeight(kMoreOptionsHeight);
   ShowControl("btn_show_more", false);
   ShowControl("btn_hide_more", true);
+  if (hadFocus) {
+    SetFocus(FindControl("btn_hide_more"));
+  }
 }
 
 void MainFrame::HideMoreOptions() {
+  const bool hadFocus = HasFocus("btn_hide_more");
   moreOptionsShown = false;
   ChangeHeight(-kMoreOptionsHeight);
   ShowControl("btn_hide_more", false);
   ShowControl("btn_show_more", true);
   ShowControl("more_config_info", false);
+  if (hadFocus) {
+    SetFocus(FindControl("btn_show_more"));
+  }
+}
+
+bool MainFrame::HasFocus(const char* name) const {
+  return Focused() != nullptr && Focused() == FindControl(name);
 }
 
 void MainFrame::OpenFolderChooser() {

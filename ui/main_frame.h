@@ -48,8 +48,10 @@ class MainFrame : public toolkit::Window {
   enum class Phase { kChoosing, kInstalling, kFailed, kFinished };
 
   // --- page 0 (main_frame.cpp) ---
+  void FocusMainAction(int page);
   void ShowMoreOptions();
   void HideMoreOptions();
+  bool HasFocus(const char* name) const;
   void ChangeHeight(int delta);
   void ShowControl(const char* name, bool shown);
   void EnableControl(const char* name, bool enabled);

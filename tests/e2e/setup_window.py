@@ -7,6 +7,7 @@ layout, so nothing here repeats the layout's numbers.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -49,6 +50,36 @@ def check_hidden_soon(desktop, window, what):
     return check(seconds is not None and seconds <= HIDE_LIMIT,
                  f"{what} hides the window within {HIDE_LIMIT * 1000:.0f} ms "
                  f"({seconds and round(seconds * 1000)} ms) while the end report is held")
+
+
+def take_keep(args):
+    """Takes "--keep DIR" out of the argument list and empties DIR for this run; DIR, or None.
+    keep_work() copies the run's work folder there at its end."""
+    if "--keep" not in args:
+        return None
+    at = args.index("--keep")
+    keep = args[at + 1]
+    del args[at:at + 2]
+    shutil.rmtree(keep, ignore_errors=True)
+    return keep
+
+
+def keep_work(work, keep):
+    """Copies a run's work folder, without the product roots and packages, to keep (if given),
+    and removes it."""
+    if keep:
+        shutil.copytree(work, keep, ignore=shutil.ignore_patterns("root", "*.zip"),
+                        dirs_exist_ok=True)
+    shutil.rmtree(work, ignore_errors=True)
+
+
+def in_own_pid_namespace():
+    """enter_own_pid_namespace(), saying why the test is skipped when there is none."""
+    if enter_own_pid_namespace():
+        return True
+    print("skipped: no PID namespace of its own can be made here, and the setup program would "
+          "end processes it did not start", file=sys.stderr)
+    return False
 
 
 def enter_own_pid_namespace():
@@ -264,6 +295,21 @@ def pixel(path, x, y):
     return out.splitlines()[-1].split("#", 1)[1][:6].upper() if "#" in out else ""
 
 
+# The first page's tab stops in reading order, from its first focus (the install button) round to
+# it again.
+PAGE0_TAB_ORDER = ("btn_show_more", "btn_min", "btn_close", "btn_PrivacyPolicy", "btn_EULA",
+                   "btn_install")
+# The outer line of the keyboard focus drawn around a control, 3 pixels out from it.
+FOCUS_RING = "1A1A1A"
+
+
+def focus_ring_around(path, rect):
+    """True when the PNG file shows the keyboard focus ring on both sides of rect (x, y, w, h in
+    the picture's coordinates)."""
+    x, y, w, h = rect
+    return all(pixel(path, px, y + h // 2) == FOCUS_RING for px in (x - 3, x + w + 2))
+
+
 def differing_pixels(a, b, geometry, b_at=None):
     """How many pixels differ between the rectangle (x, y, w, h) of PNG file a and the same-sized
     rectangle of PNG file b, at b_at (x, y) or else at the same place."""
@@ -399,7 +445,8 @@ class MakerServices:
     def serve_installation(self, package, version="7.1.0", slow=None, broken=False,
                            hold_at=None, hold_end_report=False):
         """Rules for one installation: the version answer, the package, the two reports. With
-        hold_at, the package stops after that many bytes until release_package(); with
+        hold_at (a number of bytes, or a list of them), the package stops after that many bytes
+        until release_package() (the first hold), release_package(2) (the second), ...; with
         hold_end_report, the end report's answer waits until release_end_report()."""
         path = f"/products/tessaron-pellomar-transfer-{version}.zip"
         answer = {"code": 0, "durl": self.https_url(path), "newver": version}
@@ -410,7 +457,8 @@ class MakerServices:
             package_rule["drop_after"] = 0
         self.package_release = os.path.join(self.folder, f"package-{time.monotonic_ns()}")
         if hold_at is not None:
-            package_rule["hold"] = {"at": [hold_at], "release": self.package_release}
+            at = hold_at if isinstance(hold_at, list) else [hold_at]
+            package_rule["hold"] = {"at": at, "release": self.package_release}
         end_rule = {"body": "{\"code\":0,\"msg\":\"ok\"}"}
         self.end_release = self.package_release + "-end"
         if hold_end_report:
@@ -423,9 +471,9 @@ class MakerServices:
             "/install_end": end_rule,
         })
 
-    def release_package(self):
-        """Lets a package held by serve_installation(hold_at=...) go on."""
-        open(self.package_release + "-1", "w").close()
+    def release_package(self, hold=1):
+        """Lets a package held by serve_installation(hold_at=...) go on past its hold-th hold."""
+        open(f"{self.package_release}-{hold}", "w").close()
 
     def release_end_report(self):
         """Lets the answer held by serve_installation(hold_end_report=True) go on."""

@@ -10,14 +10,14 @@ usage: setup_window_e2e.py PROGRAM SKIN_VIEW MAKER_SERVICES PKI_DIR HTTP_PORT HT
 Runs in a PID namespace of its own; exits with 77 (skipped) where none can be made.
 """
 import os
-import shutil
 import sys
 import tempfile
 
-from setup_window import (FAILURES, PAGE0_AREA, PAGE1, Desktop, Layouts, MakerServices,
-                          SetupProgram, check, differing_pixels, enter_own_pid_namespace, pixel,
-                          record_failures_of, render, sample_product_script, wait_for,
-                          write_package, write_previous_installation, check_hidden_soon)
+from setup_window import (FAILURES, PAGE0_AREA, PAGE0_TAB_ORDER, PAGE1, Desktop, Layouts,
+                          MakerServices, SetupProgram, check, check_hidden_soon, differing_pixels,
+                          focus_ring_around, in_own_pid_namespace, keep_work, pixel,
+                          record_failures_of, render, sample_product_script, take_keep, wait_for,
+                          write_package, write_previous_installation)
 
 SCREEN = (1280, 800)
 PRODUCT_DIR = "drive_c/Program Files (x86)/Tessaron Pellomar Transfer"
@@ -412,38 +412,88 @@ def folder_browser(ctx):
         setup.close()
 
 
+def keyboard_only(ctx):
+    """The installation from the keyboard alone: the focus drawn around each button as Tab walks
+    page 0 in reading order, Space on the custom-install button and on "Sfoglia...", Shift+Tab
+    back, Enter on the install button, Enter on "Inizia ora"."""
+    name = "keyboard"
+    root = ctx.fresh_root(name)
+    ran = os.path.join(ctx.work, name, "product-ran")
+    package = os.path.join(ctx.work, name, "package.zip")
+    write_package(package, sample_product_script(ran))
+    ctx.services.serve_installation(package)
+    setup = ctx.start(name, root)
+    L = ctx.layouts
+    desktop = ctx.desktop
+    shots = [0]
+
+    def key(*keys):
+        if not desktop.key(*keys, window=setup.window):
+            check(False, f"{' '.join(keys)} reaches the setup window")
+
+    def focus_drawn_around(layout, control):
+        """True once a screenshot shows the focus ring on both sides of the control."""
+        rect = setup.screen_rect(layout, control)
+        shots[0] += 1
+        label = f"{shots[0]:02d}-{control}"
+        return wait_for(lambda: focus_ring_around(ctx.shot(name, label), rect), 10,
+                        0.2) is not None
+
+    try:
+        for control in PAGE0_TAB_ORDER:
+            key("Tab")
+            check(focus_drawn_around(L.page0, control), f"Tab moves the focus to {control}")
+        key("Tab")
+        key("space")
+        check(setup.wait_for_height(417, 5), "Space on the custom-install button opens the area")
+        check(focus_drawn_around(L.page0_area, "btn_hide_more"), "the focus stays at its place")
+        key("Tab")
+        key("Tab")
+        check(focus_drawn_around(L.page0_area, "btn_select_dir"),
+              "Tab reaches \"Sfoglia...\" after the folder field")
+        key("space")
+        title = "Seleziona la directory di installazione"
+        browser = wait_for(lambda: desktop.find(title), timeout=10)
+        if check(bool(browser), "Space on \"Sfoglia...\" opens the folder browser"):
+            desktop.key("Escape", window=browser)
+            check(wait_for(lambda: not desktop.find(title), 10) is not None,
+                  "Escape cancels the browser")
+        key("shift+Tab", "shift+Tab", "shift+Tab")
+        check(focus_drawn_around(L.page0_area, "btn_install"), "Shift+Tab goes back")
+        key("Return")
+        check(setup.wait_for_height(412, 5), "Enter on the install button starts the installation")
+        check(setup.wait_for_height(357, 60), "the installation finishes")
+        check(focus_drawn_around(L.page2, "btn_exec"), "the focus is on \"Inizia ora\"")
+        key("Return")
+        code = setup.wait_exit(30)
+        check(code == 0, f"Enter on \"Inizia ora\" ends the setup program with 0 (got {code})")
+        check(wait_for(lambda: os.path.exists(os.path.join(ran, "ran")), 10) is not None,
+              "and starts the installed product")
+    finally:
+        setup.close()
+
+
 def main(argv):
     args = argv[1:]
-    keep = None
-    if "--keep" in args:
-        at = args.index("--keep")
-        keep = args[at + 1]
-        del args[at:at + 2]
+    keep = take_keep(args)
     if len(args) != 6:
         print(__doc__, file=sys.stderr)
         return 2
-    if not enter_own_pid_namespace():
-        print("skipped: no PID namespace of its own can be made here, and the setup program "
-              "would end processes it did not start", file=sys.stderr)
+    if not in_own_pid_namespace():
         return 77
     work = tempfile.mkdtemp(prefix="setup-window-e2e-")
-    if keep:
-        shutil.rmtree(keep, ignore_errors=True)
     ctx = None
     try:
         # What the screen showed at a failed check is saved where it outlives the run.
         ctx = Context(args, work, os.path.join(keep or work, "failures"))
         for scenario in (whole_installation, failed_download, yes_after_failure, missing_folder,
-                         licence_window, exit_confirmation, folder_browser):
+                         licence_window, exit_confirmation, folder_browser, keyboard_only):
             print(f"== {scenario.__doc__ or scenario.__name__}", file=sys.stderr)
             scenario(ctx)
     finally:
         if ctx:
             ctx.close()
-        if keep:
-            shutil.copytree(work, keep, ignore=shutil.ignore_patterns("root", "*.zip"),
-                            dirs_exist_ok=True)
-        shutil.rmtree(work, ignore_errors=True)
+        keep_work(work, keep)
     print(f"{len(FAILURES)} failure(s)" + (f"; screenshots and logs in {keep}" if keep else ""),
           file=sys.stderr)
     return 1 if FAILURES else 0

@@ -93,6 +93,23 @@ void Button::PaintStatusImage(Canvas& canvas) {
     canvas.DrawImage(image, rect_);
 }
 
+bool Button::Press() {
+  if (!IsEnabled() || !IsVisibleInTree() || !Host())
+    return false;
+  // Last: the handler may hide, disable or move this button, or destroy the window.
+  Host()->SendNotify(*this, "click", 0);
+  return true;
+}
+
+bool Button::OnKey(const KeyEvent& e) {
+  // Space types " "; with Ctrl or Alt it is a command of its own.
+  const bool space = e.text == " " && !e.mods.ctrl && !e.mods.alt;
+  if (e.key != Key::kReturn && !space)
+    return false;
+  Press();
+  return true;
+}
+
 void Button::OnMouseEnter() {
   hot_ = true;
   Invalidate();
@@ -127,13 +144,13 @@ void Button::OnMouseMove(const MouseEvent& e) {
 void Button::OnMouseUp(const MouseEvent& e) {
   if (!held_)
     return;
-  bool click = rect_.Contains(e.pos) && IsEnabled() && IsVisibleInTree();
+  bool inside = rect_.Contains(e.pos);
   held_ = false;
   held_inside_ = false;
   Invalidate();
   // Last: the handler may hide, disable or move this button, or destroy the window.
-  if (click && Host())
-    Host()->SendNotify(*this, "click", 0);
+  if (inside)
+    Press();
 }
 
 }  // namespace toolkit

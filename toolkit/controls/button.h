@@ -1,5 +1,6 @@
 // A push button: a label with a picture and a text colour per state (normal, hot while the mouse
-// is over it, pushed while it is held, disabled). A press and release over it sends "click".
+// is over it, pushed while it is held, disabled). A press and release over it sends "click", and
+// so do Space and Enter while it has the keyboard focus.
 #pragma once
 
 #include "toolkit/controls/label.h"
@@ -22,7 +23,13 @@ class Button : public Label {
   // The picture drawn for the current state (falls back to hot, then normal).
   const ImageDescription& CurrentImage() const;
 
+  // Sends "click" as a press and release of the mouse over it would; nothing while the button is
+  // disabled or hidden. False when nothing was sent.
+  bool Press();
+
   bool BlocksCaptionDrag() const override { return true; }
+  bool IsTabStop() const override { return true; }
+  bool OnKey(const KeyEvent& e) override;
   void OnMouseEnter() override;
   void OnMouseLeave() override;
   void OnMouseDown(const MouseEvent& e) override;
@@ -30,6 +37,7 @@ class Button : public Label {
   void OnMouseUp(const MouseEvent& e) override;
 
  protected:
+  AccessRole KindAccessibleRole() const override { return AccessRole::kPushButton; }
   void PaintStatusImage(Canvas& canvas) override;
   Color CurrentTextColor() const override;
 

@@ -71,6 +71,9 @@ void Control::SetText(std::string text) {
     return;
   text_ = std::move(text);
   Invalidate();
+  // A text field's text is its value; another control's text is its name.
+  NotifyAccess(AccessibleRole() == AccessRole::kEditableText ? AccessEvent::kValue
+                                                             : AccessEvent::kName);
 }
 
 void Control::SetVisible(bool visible) {
@@ -78,6 +81,7 @@ void Control::SetVisible(bool visible) {
     return;
   visible_ = visible;
   NeedLayout();
+  NotifyAccess(AccessEvent::kState);
 }
 
 bool Control::IsVisibleInTree() const {
@@ -93,6 +97,7 @@ void Control::SetEnabled(bool enabled) {
     return;
   enabled_ = enabled;
   Invalidate();
+  NotifyAccess(AccessEvent::kState);
 }
 
 void Control::SetFixedWidth(int width) {
@@ -197,6 +202,26 @@ void Control::Invalidate() {
 void Control::NeedLayout() {
   if (host_)
     host_->NeedLayout();
+}
+
+AccessRole Control::AccessibleRole() const {
+  return access_role_ != AccessRole::kNone ? access_role_ : KindAccessibleRole();
+}
+
+const std::string& Control::AccessibleName() const {
+  return access_name_.empty() ? text_ : access_name_;
+}
+
+void Control::SetAccessibleName(std::string name) {
+  if (name == access_name_)
+    return;
+  access_name_ = std::move(name);
+  NotifyAccess(AccessEvent::kName);
+}
+
+void Control::NotifyAccess(AccessEvent event) {
+  if (host_)
+    host_->AccessibleChanged(*this, event);
 }
 
 }  // namespace toolkit

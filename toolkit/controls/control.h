@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/access/access_node.h"
 #include "toolkit/base/geometry.h"
 #include "toolkit/base/input_events.h"
 #include "toolkit/markup/attribute_table.h"
@@ -85,7 +86,10 @@ class Control {
   virtual Control* FindAt(Point p);
   // A press on this control inside the caption area acts on the control instead of dragging.
   virtual bool BlocksCaptionDrag() const { return false; }
+  // A press of the mouse on this control gives it the keyboard focus.
   virtual bool WantsFocus() const { return false; }
+  // Tab and Shift+Tab stop at this kind of control while it is enabled and shown.
+  virtual bool IsTabStop() const { return false; }
 
   // Input, in window coordinates. Return true when handled.
   virtual void OnMouseEnter() {}
@@ -100,7 +104,21 @@ class Control {
   void Invalidate();
   void NeedLayout();
 
+  // --- what a screen reader is told (toolkit/access/) ---
+  // The role: the one the program gave, else the kind's own (kNone: not presented).
+  AccessRole AccessibleRole() const;
+  void SetAccessibleRole(AccessRole role) { access_role_ = role; }
+  // The name: the one the program gave (for a control that shows no text of its own), else the
+  // text.
+  const std::string& AccessibleName() const;
+  void SetAccessibleName(std::string name);
+  virtual AccessValue AccessibleValue() const { return {}; }
+
  protected:
+  virtual AccessRole KindAccessibleRole() const { return AccessRole::kNone; }
+  // Tells the window what changed, for the system's announcements.
+  void NotifyAccess(AccessEvent event);
+
   virtual void PaintBackground(Canvas& canvas);
   virtual void PaintStatusImage(Canvas&) {}
   virtual void PaintText(Canvas&) {}
@@ -127,6 +145,8 @@ class Control {
   int font_ = -1;
   Container* parent_ = nullptr;
   ControlHost* host_ = nullptr;
+  std::string access_name_;
+  AccessRole access_role_ = AccessRole::kNone;
 };
 
 }  // namespace toolkit

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/access/access_node.h"
 #include "toolkit/base/geometry.h"
 #include "toolkit/base/input_events.h"
 #include "toolkit/markup/font_table.h"
@@ -29,6 +30,9 @@ class ControlHost {
   virtual void SetClipboardText(const std::string& text) = 0;
   // Mouse events go to this control until the button is released.
   virtual void SetCapture(Control* control) = 0;
+  // The control's name, value or state (shown, enabled) changed: the system's accessibility
+  // interface announces it. A host without one ignores it.
+  virtual void AccessibleChanged(Control& /*control*/, AccessEvent /*event*/) {}
 };
 
 }  // namespace toolkit

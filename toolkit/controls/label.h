@@ -25,6 +25,7 @@ class Label : public Control {
   VAlign GetVAlign() const { return v_align_; }
 
  protected:
+  AccessRole KindAccessibleRole() const override { return AccessRole::kStaticText; }
   void PaintText(Canvas& canvas) override;
   // The colour for the control's current state.
   virtual Color CurrentTextColor() const;

@@ -2,6 +2,7 @@
 #include "toolkit/controls/progress.h"
 
 #include <algorithm>
+#include <string>
 
 namespace toolkit {
 namespace {
@@ -29,6 +30,19 @@ void Progress::SetValue(int value) {
     return;
   value_ = value;
   Invalidate();
+  NotifyAccess(AccessEvent::kValue);
+}
+
+AccessValue Progress::AccessibleValue() const {
+  AccessValue v;
+  v.ranged = true;
+  v.current = value_;
+  v.minimum = min_;
+  v.maximum = std::max(min_, max_);
+  const long long span = static_cast<long long>(v.maximum - v.minimum);
+  const long long share = span > 0 ? (static_cast<long long>(value_) - min_) * 100 / span : 0;
+  v.text = std::to_string(share) + "%";
+  return v;
 }
 
 void Progress::SetMinValue(int min) {

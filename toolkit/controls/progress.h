@@ -20,8 +20,11 @@ class Progress : public Label {
   const ImageDescription& ForeImage() const { return fore_image_; }
   // The rectangle the fore image covers for the current value.
   Rect ForeRect() const;
+  // The value as a share of the range, in per cent ("42%"), and as a number in the range.
+  AccessValue AccessibleValue() const override;
 
  protected:
+  AccessRole KindAccessibleRole() const override { return AccessRole::kProgressBar; }
   void PaintStatusImage(Canvas& canvas) override;
 
  private:

@@ -52,6 +52,12 @@ void RichEdit::SetText(std::string text) {
   KeepCaretVisible();
 }
 
+AccessValue RichEdit::AccessibleValue() const {
+  AccessValue value;
+  value.text = Text();
+  return value;
+}
+
 void RichEdit::SetPos(const Rect& r) {
   bool resized = r.Width() != rect_.Width() || r.Height() != rect_.Height();
   Label::SetPos(r);

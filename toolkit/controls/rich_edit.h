@@ -35,13 +35,18 @@ class RichEdit : public Label {
 
   bool BlocksCaptionDrag() const override { return true; }
   bool WantsFocus() const override { return IsEnabled(); }
+  bool IsTabStop() const override { return true; }
   void OnMouseDown(const MouseEvent& e) override;
   void OnMouseMove(const MouseEvent& e) override;
   void OnMouseUp(const MouseEvent& e) override;
   bool OnKey(const KeyEvent& e) override;
   void OnFocus(bool focused) override;
 
+  // The text, as a screen reader reads the field's value.
+  AccessValue AccessibleValue() const override;
+
  protected:
+  AccessRole KindAccessibleRole() const override { return AccessRole::kEditableText; }
   void PaintText(Canvas& canvas) override;
 
  private:

@@ -2,6 +2,7 @@
 #include "toolkit/controls/scroll_bar.h"
 
 #include <algorithm>
+#include <string>
 
 #include "toolkit/controls/box_layout.h"
 #include "toolkit/controls/control_host.h"
@@ -89,6 +90,22 @@ void ScrollBar::SetGripImage(State state, const ImageDescription& image) {
 void ScrollBar::SetScrollInfo(int content, int view) {
   content_ = content;
   view_ = view;
+}
+
+void ScrollBar::SetScrollPosValue(int pos) {
+  if (pos == pos_)
+    return;
+  pos_ = pos;
+  NotifyAccess(AccessEvent::kValue);
+}
+
+AccessValue ScrollBar::AccessibleValue() const {
+  AccessValue v;
+  v.ranged = true;
+  v.maximum = std::max(0, content_ - view_);
+  v.current = std::clamp<double>(pos_, 0, v.maximum);
+  v.text = std::to_string(v.maximum > 0 ? static_cast<int>(v.current * 100 / v.maximum) : 0) + "%";
+  return v;
 }
 
 VerticalLayout* ScrollBar::Owner() const {

@@ -27,8 +27,12 @@ class ScrollBar : public Control {
 
   // Called by the owning layout when it lays out.
   void SetScrollInfo(int content, int view);
-  void SetScrollPosValue(int pos) { pos_ = pos; }
+  // Set by the owning layout; a change is announced as the bar's value.
+  void SetScrollPosValue(int pos);
   Rect PartRect(Part part) const;
+  // The scrolled share in per cent ("0%" at the top, "100%" at the bottom), and the position in
+  // pixels within the scrollable range.
+  AccessValue AccessibleValue() const override;
 
   bool BlocksCaptionDrag() const override { return true; }
   void OnMouseDown(const MouseEvent& e) override;
@@ -37,6 +41,7 @@ class ScrollBar : public Control {
   void OnMouseLeave() override;
 
  protected:
+  AccessRole KindAccessibleRole() const override { return AccessRole::kScrollBar; }
   void PaintStatusImage(Canvas& canvas) override;
 
  private:

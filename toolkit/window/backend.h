@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/access/access_model.h"
 #include "toolkit/base/geometry.h"
 #include "toolkit/base/input_events.h"
 #include "toolkit/paint/canvas.h"
@@ -34,6 +35,8 @@ class WindowHost {
   // The window lost the mouse while a button was held on it (another window or the system took
   // the capture, a release that never arrives): whatever the press started ends.
   virtual void HostCaptureLost() = 0;
+  // What the system's accessibility interface is told about the window and its controls.
+  virtual AccessModel& Accessibility() = 0;
 };
 
 struct NativeWindowParams {
@@ -70,6 +73,12 @@ class NativeWindow {
   virtual void KillTimer(int id) = 0;
   // Sets the window's icon from PNG or ICO bytes. False when they cannot be decoded.
   virtual bool SetIcon(std::span<const std::uint8_t> image) = 0;
+  // A rectangle of the client area (the toolkit's logical coordinates) on the screen, in the
+  // system's pixels. The one place where the toolkit's coordinates become the screen's.
+  virtual Rect ScreenRect(const Rect& client) const = 0;
+  // Announces a change to the system's accessibility interface: of the control with the index in
+  // Accessibility() (-1: the window itself), or, for kFocus, that it now has the focus.
+  virtual void AccessibleEvent(int index, AccessEvent event) = 0;
 };
 
 class Backend {

@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "toolkit/controls/container.h"
+#include "toolkit/paint/focus_ring.h"
 #include "toolkit/skin/skin_store.h"
 #include "toolkit/window/app.h"
+#include "toolkit/window/focus_order.h"
 #include "toolkit/window/post_queue.h"
 
 namespace toolkit {
@@ -55,9 +57,12 @@ bool Window::Create(std::string_view class_name, std::string_view title, unsigne
     return false;
 
   layout_ = std::move(layout);
+  access_.Rebuild(layout_.root.get());
+  access_.SetDefaultWindowName(params.title);
   native_ = std::move(native);
   client_ = {params.rect.Width(), params.rect.Height()};
   hot_ = captured_ = focused_ = nullptr;
+  focus_shown_ = false;
   layout_.root->SetHost(this);
   layout_dirty_ = true;
   LayoutIfNeeded();
@@ -79,14 +84,32 @@ Control* Window::FindControl(std::string_view name) const {
 }
 
 void Window::SetFocus(Control* control) {
+  // Places and visibility as they are now: a page selected a moment ago is laid out first.
+  LayoutIfNeeded();
   if (control == focused_)
     return;
+  InvalidateFocusRing();
   Control* old = focused_;
   focused_ = control;
-  if (old)
+  InvalidateFocusRing();
+  if (old && window_focused_)
     old->OnFocus(false);
-  if (focused_)
+  if (focused_ && window_focused_)
     focused_->OnFocus(true);
+  if (native_)
+    native_->AccessibleEvent(access_.IndexOf(focused_), AccessEvent::kFocus);
+}
+
+void Window::ShowFocus(bool shown) {
+  if (shown == focus_shown_)
+    return;
+  focus_shown_ = shown;
+  InvalidateFocusRing();
+}
+
+void Window::InvalidateFocusRing() {
+  if (focused_ && focus_shown_)
+    Invalidate(FocusRingArea(focused_->Position()));
 }
 
 void Window::Show(bool activate) {
@@ -198,6 +221,8 @@ void Window::LayoutIfNeeded() {
   layout_.root->SetPos(RectAt(0, 0, client_.width, client_.height));
   // Laying out can change visibility (tab pages) and mark it dirty again; one pass settles it.
   layout_dirty_ = false;
+  if (focused_ && !CanTakeFocus(*focused_))
+    SetFocus(nullptr);
 }
 
 void Window::HostResized(Size size) {
@@ -258,12 +283,19 @@ void Window::HostPaint(Canvas& canvas, const Rect& dirty) {
   canvas.FillRect(RectAt(0, 0, client_.width, client_.height), 0xFFFFFFFF);
   if (layout_.root && layout_.root->IsVisible())
     layout_.root->Paint(canvas);
+  if (focus_shown_ && focused_ && CanTakeFocus(*focused_))
+    PaintFocusRing(canvas, focused_->Position());
   canvas.PopClip();
 }
 
 void Window::HostFocus(bool focused) {
-  if (!focused)
-    SetFocus(nullptr);
+  if (focused == window_focused_)
+    return;
+  window_focused_ = focused;
+  // The focused control keeps its place for when the window comes back; it only stops showing
+  // its caret meanwhile.
+  if (focused_)
+    focused_->OnFocus(focused);
 }
 
 }  // namespace toolkit

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/access/access_model.h"
 #include "toolkit/base/display_scale.h"
 #include "toolkit/controls/control.h"
 #include "toolkit/controls/control_host.h"
@@ -82,8 +83,20 @@ class Window : public ControlHost, public WindowHost {
   }
   const WindowSettings& Settings() const { return layout_.window; }
   const std::vector<Diagnostic>& Diagnostics() const { return layout_.diagnostics; }
+  // The control that has the keyboard focus (keys go to it); nullptr for none. It keeps it while
+  // the window is inactive. A focused control that can no longer take the focus (hidden,
+  // disabled) loses it at the next layout.
   Control* Focused() const { return focused_; }
   void SetFocus(Control* control);
+  // Whether the focus is drawn: from a key pressed in the window until the next mouse press, so
+  // that the skin's look stays as it is for the mouse and the keyboard sees where it is.
+  bool FocusShown() const { return focus_shown_; }
+
+  // --- what screen readers are told ---
+  // The window's name and role (the title and kWindow unless the program says otherwise).
+  void SetAccessibleName(std::string name);
+  void SetAccessibleRole(AccessRole role);
+  const AccessModel& Access() const { return access_; }
 
   // --- display scale ---
   // Device pixels per layout pixel on the window's monitor (1 at 100 %, 1.5 at 150 %; 1 before
@@ -133,6 +146,7 @@ class Window : public ControlHost, public WindowHost {
   std::string ClipboardText() override;
   void SetClipboardText(const std::string& text) override;
   void SetCapture(Control* control) override { captured_ = control; }
+  void AccessibleChanged(Control& control, AccessEvent event) override;
 
   // --- WindowHost: called by the backend ---
   void HostPaint(Canvas& canvas, const Rect& dirty) override;
@@ -144,11 +158,14 @@ class Window : public ControlHost, public WindowHost {
   void HostCloseRequest() override;
   void HostFocus(bool focused) override;
   void HostCaptureLost() override;
+  AccessModel& Accessibility() override { return access_; }
 
  private:
   bool InCaption(Point p) const;
   void UpdateHot(Control* hot);
   void ApplyCursor();
+  void ShowFocus(bool shown);
+  void InvalidateFocusRing();
 
   Layout layout_;
   std::unique_ptr<NativeWindow> native_;
@@ -159,12 +176,15 @@ class Window : public ControlHost, public WindowHost {
   Control* hot_ = nullptr;
   Control* captured_ = nullptr;
   Control* focused_ = nullptr;
+  bool focus_shown_ = false;
+  bool window_focused_ = true;  // the native window has the system's keyboard focus
   CursorKind cursor_ = CursorKind::kArrow;
   CursorKind shown_cursor_ = CursorKind::kArrow;
   bool dragging_ = false;
   bool drag_rescaled_ = false;  // the scale changed mid-drag: the next move anchors it again
   Point drag_start_screen_;
   Rect drag_start_rect_;
+  AccessModel access_{*this};
 };
 
 }  // namespace toolkit

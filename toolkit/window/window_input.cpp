@@ -1,11 +1,12 @@
 // Input dispatch of a toolkit window: pre-translation, default keys, hover, press and click,
-// mouse capture and its loss, focus, caption dragging and the wheel.
+// mouse capture and its loss, focus and its movement with Tab, caption dragging and the wheel.
 #include "toolkit/window/window.h"
 
 #include <limits>
 #include <utility>
 
 #include "toolkit/controls/container.h"
+#include "toolkit/window/focus_order.h"
 
 namespace toolkit {
 
@@ -71,6 +72,7 @@ void Window::HostMouse(const MouseEvent& e) {
     case MouseAction::kDown: {
       if (e.button != 1)
         return;
+      ShowFocus(false);
       SetFocus(target && target->WantsFocus() ? target : nullptr);
       if (InCaption(e.pos) && (!target || !target->BlocksCaptionDrag())) {
         dragging_ = true;
@@ -130,8 +132,15 @@ void Window::HostKey(const KeyEvent& e) {
   input.key = e;
   if (PreTranslate(input))
     return;
+  LayoutIfNeeded();
+  ShowFocus(true);
   if ((e.key == Key::kEscape || e.key == Key::kReturn) && OnDefaultKey(e.key))
     return;
+  if (e.key == Key::kTab && !e.mods.ctrl && !e.mods.alt) {
+    if (Control* next = NextInFocusOrder(layout_.root.get(), focused_, e.mods.shift))
+      SetFocus(next);
+    return;
+  }
   if (focused_ && focused_->IsVisibleInTree() && focused_->IsEnabled())
     focused_->OnKey(e);
 }

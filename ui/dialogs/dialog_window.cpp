@@ -5,6 +5,7 @@
 #include "ui/dialogs/path_message_box.h"
 #include "ui/dialogs/privacy_policy_txt.h"
 #include "ui/dialogs/smart_message_box.h"
+#include "ui/screen_reader_names.h"
 
 DialogWindow::DialogWindow(std::string className, std::string title, std::string skinFile,
                            unsigned style)
@@ -30,6 +31,10 @@ bool DialogWindow::ShowDialog() {
   }
   Show(true);
   return true;
+}
+
+void DialogWindow::InitWindow() {
+  NameForScreenReaders(*this);
 }
 
 bool DialogWindow::OnDefaultKey(toolkit::Key key) {

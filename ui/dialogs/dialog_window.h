@@ -18,6 +18,8 @@ class DialogWindow : public toolkit::Window {
   // cannot be created.
   bool ShowDialog();
 
+  // Names the window and its picture-only buttons for screen readers.
+  void InitWindow() override;
   bool OnDefaultKey(toolkit::Key key) override;
   bool OnCloseRequest() override;
 

@@ -21,16 +21,20 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from setup_window import (FAILURES, MAIN_TITLE, PRODUCT, Desktop, Layouts,  # noqa: E402
-                          MakerServices, check, differing_pixels, pixel, record_failures_of,
-                          check_hidden_soon, stop, wait_for, write_package,
-                          write_previous_installation)
+from setup_window import (FAILURES, MAIN_TITLE, PAGE0_TAB_ORDER, PRODUCT, Desktop,  # noqa: E402
+                          Layouts, MakerServices, check, check_hidden_soon, differing_pixels,
+                          focus_ring_around, pixel, record_failures_of, stop, wait_for,
+                          write_package, write_previous_installation)
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "skin", "golden")
 # Under Wine the glyphs come from DirectWrite and differ from the Linux pictures in their edges
 # and widths; everything else is the same. A window whose pixels differ from its Linux picture in
 # more than this share of its area is not (yet) drawn as the layout says.
 GOLDEN_LIMIT = 0.08
+# Active Accessibility's roles and states (oleacc.h) that the setup program's windows use.
+ROLE_WINDOW, ROLE_LINK, ROLE_STATIC_TEXT, ROLE_TEXT, ROLE_PUSH_BUTTON, ROLE_PROGRESS_BAR = \
+    0x09, 0x1E, 0x29, 0x2A, 0x2B, 0x30
+STATE_FOCUSED, STATE_INVISIBLE, STATE_FOCUSABLE = 0x4, 0x8000, 0x100000
 
 # Where 32-bit programs go on the prefix's machine, which the setup program proposes: "Program
 # Files (x86)" in a 64-bit prefix, "Program Files" in a 32-bit one (there is no other there).
@@ -355,14 +359,196 @@ def licence_and_exit(ctx):
         stop(process)
 
 
+def keyboard_only(ctx):
+    """The installation from the keyboard alone: Tab through the first page in reading order
+    with the focus drawn, Space on "Sfoglia..." opening the folder browser, Enter on the install
+    button, Enter on "Inizia ora"."""
+    record = os.path.join(ctx.work, "keyboard", "product-runs")
+    os.makedirs(record)
+    package = os.path.join(ctx.work, "keyboard", "package.zip")
+    with open(ctx.recorder, "rb") as f:
+        write_package(package, f.read())
+    ctx.services.serve_installation(package)
+    process, window = ctx.start("keyboard", {"TESSARON_TEST_RECORD": windows_path(record)})
+    L = ctx.layouts
+    desktop = ctx.desktop
+    shots = [0]
+
+    def key(*keys):
+        if not desktop.key(*keys, window=window):
+            check(False, f"{' '.join(keys)} reaches the setup window")
+
+    def focus_drawn_around(layout, control):
+        """True once a picture of the window shows the focus ring on both sides of control."""
+        rect = layout.rect(control)
+        shots[0] += 1
+        name = f"keyboard/{shots[0]:02d}-{control}"
+        return wait_for(lambda: focus_ring_around(ctx.shot(name, window), rect), 15,
+                        0.2) is not None
+
+    def shown_windows():
+        out = desktop.xdotool("search", "--onlyvisible", "--name", ".")
+        return set(out.split())
+
+    try:
+        for control in PAGE0_TAB_ORDER:
+            key("Tab")
+            check(focus_drawn_around(L.page0, control), f"Tab moves the focus to {control}")
+        key("Tab")
+        key("space")
+        check(ctx.wait_for_height(window, 417, 10),
+              "Space on the custom-install button opens the area")
+        key("Tab")
+        key("Tab")
+        check(focus_drawn_around(L.page0_area, "btn_select_dir"),
+              "Tab reaches \"Sfoglia...\" after the folder field")
+        before = shown_windows()
+        key("space")
+        browser = wait_for(lambda: sorted(shown_windows() - before), timeout=20)
+        if check(bool(browser), "Space on \"Sfoglia...\" opens the folder browser "
+                 f"({[desktop.xdotool('getwindowname', b) for b in browser or []]})"):
+            desktop.key("Escape", window=browser[0])
+            check(wait_for(lambda: not (shown_windows() - before), 15) is not None,
+                  "Escape cancels the browser")
+        key("shift+Tab", "shift+Tab", "shift+Tab")
+        check(focus_drawn_around(L.page0_area, "btn_install"), "Shift+Tab goes back")
+        key("Return")
+        check(ctx.wait_for_height(window, 412, 10),
+              "Enter on the install button starts the installation")
+        check(ctx.wait_for_height(window, 357, 90), "the installation finishes")
+        check(focus_drawn_around(L.page2, "btn_exec"), "the focus is on \"Inizia ora\"")
+        key("Return")
+        code = wait_exit(process, 60)
+        check(code == 0, f"Enter on \"Inizia ora\" ends the setup program with 0 (got {code})")
+        check(wait_for(lambda: runs_in(record), timeout=20) is not None,
+              "and starts the installed product")
+    finally:
+        stop(process)
+
+
+def read_window(ctx, class_name):
+    """The window of that class as Active Accessibility presents it to a screen reader
+    (tessaron_test_access_walker.exe): {"self": row, "children": [row...], "focus": id}, each row
+    with id, role, state, rect (screen x, y, w, h), name and value; None when it cannot be read."""
+    out = subprocess.run(["wine", os.environ["TESSARON_WINE_ACCESS_WALKER"], class_name],
+                         env=ctx.wine.env, capture_output=True, timeout=120)
+    if out.returncode != 0:
+        return None
+    tree = {"self": None, "children": [], "focus": None}
+    for line in out.stdout.decode("utf-8", "replace").splitlines():
+        parts = line.split("\t")
+        if parts[0] == "focus" and len(parts) == 2:
+            tree["focus"] = parts[1]
+        elif parts[0] in ("self", "child") and len(parts) == 10:
+            row = {"id": int(parts[1]), "role": int(parts[2]), "state": int(parts[3], 16),
+                   "rect": tuple(int(v) for v in parts[4:8]), "name": parts[8],
+                   "value": parts[9]}
+            if parts[0] == "self":
+                tree["self"] = row
+            else:
+                tree["children"].append(row)
+    return tree if tree["self"] else None
+
+
+def shown(tree, role):
+    return [row for row in tree["children"]
+            if row["role"] == role and not row["state"] & STATE_INVISIBLE]
+
+
+def screen_reader(ctx):
+    """What a screen reader reads through Active Accessibility (AccessibleObjectFromWindow on the
+    main window, its children walked): the named buttons and links, the folder field, the focus,
+    the places, the progress bar's value following the percentage, the finish page."""
+    package = os.path.join(ctx.work, "access", "package.zip")
+    os.makedirs(os.path.dirname(package), exist_ok=True)
+    with open(ctx.recorder, "rb") as f:
+        write_package(package, f.read(), filler_mb=2)
+    # Two holds: the bar is read at a quarter and at three quarters of the download.
+    ctx.services.serve_installation(package, hold_at=[1 << 19, 3 << 19])
+    record = os.path.join(ctx.work, "access", "product-runs")
+    os.makedirs(record)
+    process, window = ctx.start("access", {"TESSARON_TEST_RECORD": windows_path(record)})
+    L = ctx.layouts
+    cls = "TessaronInstallGui"
+    try:
+        tree = wait_for(lambda: read_window(ctx, cls), timeout=30, step=0.5)
+        if not check(tree is not None, "the main window's object is read from another process"):
+            return
+        me = tree["self"]
+        check(me["role"] == ROLE_WINDOW and me["name"] == "Tessaron Pellomar Transfer",
+              f"it is the window \"Tessaron Pellomar Transfer\" ({me})")
+        buttons = {row["name"] for row in shown(tree, ROLE_PUSH_BUTTON)}
+        check(buttons == {"Riduci a icona", "Chiudi", "INSTALLARE",
+                          "Personalizzare l'installazione"},
+              f"the first page's buttons are named ({sorted(buttons)})")
+        links = [row["name"] for row in shown(tree, ROLE_LINK)]
+        check(links == ["politica sulla riservatezza", "Contratto di licenza"],
+              f"the two documents are links ({links})")
+        install = next(row for row in tree["children"] if row["name"] == "INSTALLARE")
+        check(install["state"] & (STATE_FOCUSED | STATE_FOCUSABLE) ==
+              STATE_FOCUSED | STATE_FOCUSABLE, f"the install button has the focus ({install})")
+        x, y, _, _ = ctx.geometry(window)
+        lx, ly, lw, lh = L.page0.rect("btn_install")
+        check(install["rect"] == (x + lx, y + ly, lw, lh),
+              f"and its place on the screen ({install['rect']})")
+        field = [row for row in tree["children"] if row["role"] == ROLE_TEXT]
+        check([(f["name"], f["value"]) for f in field] ==
+              [("Percorso di installazione", "C:\\Program Files (x86)")],
+              f"the folder field and its text ({field})")
+        check("Trasferiamo i tuoi ricordi in modo sicuro" in
+              [row["name"] for row in shown(tree, ROLE_STATIC_TEXT)], "the title is static text")
+
+        def progress_and_tip():
+            tree = read_window(ctx, cls)
+            if not tree:
+                return None
+            bars = shown(tree, ROLE_PROGRESS_BAR)
+            tips = [row["name"] for row in shown(tree, ROLE_STATIC_TEXT)
+                    if row["name"].endswith("%")]
+            if len(bars) != 1 or len(tips) != 1 or not bars[0]["value"].endswith("%"):
+                return None
+            return int(bars[0]["value"][:-1]), int(tips[0][:-1])
+
+        ctx.click(window, L.page0, "btn_install")
+        readings = []
+        for hold in (1, 2):
+            reading = wait_for(progress_and_tip, 60, 0.5)
+            readings.append(reading)
+            check(reading is not None and reading[0] == reading[1] and 5 < reading[0] < 85,
+                  f"held download {hold}: the progress bar's value is the percentage shown "
+                  f"({reading})")
+            ctx.services.release_package(hold)
+        if all(readings):
+            check(readings[1][0] > readings[0][0], f"the value follows the download ({readings})")
+
+        def finish_page():
+            tree = read_window(ctx, cls)
+            start = tree and [row for row in shown(tree, ROLE_PUSH_BUTTON)
+                              if row["name"] == "Inizia ora"]
+            return start[0] if start else None
+
+        start = wait_for(finish_page, 90, 0.5)
+        if check(start is not None, "the finish page's \"Inizia ora\" is read"):
+            check(start["state"] & STATE_FOCUSED, f"and has the focus ({start})")
+        ctx.click(window, L.page2, "btn_exec")
+        code = wait_exit(process, 60)
+        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
+    finally:
+        stop(process)
+
+
 def main(argv):
     args = argv[1:]
     if len(args) != 7:
         print(__doc__, file=sys.stderr)
         return 2
+    scenarios = (whole_installation, failed_download, yes_after_failure, licence_and_exit,
+                 keyboard_only, screen_reader)
+    # TESSARON_WINE_SCENARIOS (names, space-separated) runs some of them, e.g. while mending one.
+    chosen = os.environ.get("TESSARON_WINE_SCENARIOS", "").split()
     ctx = Context(args)
     try:
-        for scenario in (whole_installation, failed_download, yes_after_failure, licence_and_exit):
+        for scenario in [s for s in scenarios if not chosen or s.__name__ in chosen]:
             print(f"== {scenario.__doc__}", file=sys.stderr)
             failed_before, started = len(FAILURES), time.time()
             try:

@@ -2,7 +2,8 @@
 // hover and caption dragging from mouse messages, a lost capture; keys through the message loop's
 // pre-translation and typed characters; timers; work handed over from other threads; minimise and
 // restore; the work area; the clipboard; the window icon; the system's close request; a move to
-// a monitor of another scale.
+// a monitor of another scale; Tab, Shift+Tab, Space and Enter moving and pressing the keyboard
+// focus.
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -181,6 +182,26 @@ TEST_F(Win32Window, DefaultKeysGoThroughPreTranslationAndCharactersAreTyped) {
   ::SetKeyboardState(keys);
   EXPECT_EQ(edit->Text(), ":\\\xC3\xA8");
   EXPECT_EQ(backend_->ClipboardText(), ":\\\xC3\xA8");
+}
+
+TEST_F(Win32Window, TabMovesTheFocusAndSpaceAndEnterPressTheFocusedButton) {
+  Open("focus.xml");
+  auto focused = [this] { return W().Focused() ? W().Focused()->Name() : std::string(); };
+  Send(WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(focused(), "btn_min");
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(keys);
+  Send(WM_KEYDOWN, VK_TAB, 0);
+  keys[VK_SHIFT] = 0;
+  ::SetKeyboardState(keys);
+  EXPECT_EQ(focused(), "btn_c");
+  // Space comes as the character the system makes of it, Enter as a key.
+  Send(WM_KEYDOWN, VK_SPACE, 0x00390001);
+  Send(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(W().notes, (std::vector<std::string>{"click:btn_c", "click:btn_c"}));
+  EXPECT_TRUE(W().FocusShown());
 }
 
 TEST_F(Win32Window, TimersTickUntilKilled) {

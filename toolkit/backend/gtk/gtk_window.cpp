@@ -49,6 +49,8 @@ Key KeyOf(guint keyval) {
     case GDK_KEY_Page_Down:
       return Key::kPageDown;
     case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab:  // Shift+Tab
       return Key::kTab;
     case GDK_KEY_a:
     case GDK_KEY_A:
@@ -82,7 +84,8 @@ MouseEvent MouseOf(MouseAction action, double x, double y, double x_root, double
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, const NativeWindowParams& params)
     : host_(host),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      area_(gtk_drawing_area_new()),
+      access_(std::make_unique<GtkAccess>(host, *this, window_)),
+      area_(access_->NewCanvas()),
       rect_(params.rect) {
   GtkWindow* w = GTK_WINDOW(window_);
   gtk_window_set_title(w, params.title.c_str());
@@ -108,6 +111,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, const NativeWindowParams& par
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnState), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
@@ -120,6 +124,7 @@ GtkNativeWindow::~GtkNativeWindow() {
   // No more signals reach this object once it is gone.
   g_signal_handlers_disconnect_by_data(area_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
+  access_.reset();
   gtk_widget_destroy(window_);
 }
 
@@ -219,6 +224,14 @@ bool GtkNativeWindow::SetIcon(std::span<const std::uint8_t> image) {
     gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
   g_object_unref(loader);
   return pixbuf != nullptr;
+}
+
+Rect GtkNativeWindow::ScreenRect(const Rect& client) const {
+  int x = rect_.left;
+  int y = rect_.top;
+  if (GdkWindow* gdk = gtk_widget_get_window(area_))
+    gdk_window_get_origin(gdk, &x, &y);
+  return client.Offset(x, y);
 }
 
 gboolean GtkNativeWindow::OnTimer(gpointer context) {
@@ -321,6 +334,11 @@ gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->rect_ = RectAt(e->x, e->y, e->width, e->height);
   w->host_.HostResized({e->width, e->height});
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
+  static_cast<GtkNativeWindow*>(self)->host_.HostFocus(true);
   return FALSE;
 }
 

@@ -5,7 +5,9 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <memory>
 
+#include "toolkit/backend/gtk/gtk_access.h"
 #include "toolkit/window/backend.h"
 
 namespace toolkit::gtk {
@@ -32,6 +34,8 @@ class GtkNativeWindow : public NativeWindow {
   void SetTimer(int id, int interval_ms) override;
   void KillTimer(int id) override;
   bool SetIcon(std::span<const std::uint8_t> image) override;
+  Rect ScreenRect(const Rect& client) const override;
+  void AccessibleEvent(int index, AccessEvent event) override { access_->Event(index, event); }
 
  private:
   struct TimerContext {
@@ -46,6 +50,7 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer self);
+  static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnState(GtkWidget*, GdkEventWindowState* e, gpointer self);
   static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* e, gpointer self);
@@ -55,6 +60,7 @@ class GtkNativeWindow : public NativeWindow {
 
   WindowHost& host_;
   GtkWidget* window_;
+  std::unique_ptr<GtkAccess> access_;
   GtkWidget* area_;
   Rect rect_;
   bool minimized_ = false;

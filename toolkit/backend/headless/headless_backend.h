@@ -115,6 +115,19 @@ class HeadlessWindow : public NativeWindow {
   void KillTimer(int id) override { timers_.erase(id); }
   bool SetIcon(std::span<const std::uint8_t> image) override;
   bool HasIcon() const { return has_icon_; }
+  Rect ScreenRect(const Rect& client) const override {
+    return client.Offset(rect_.left, rect_.top);
+  }
+  void AccessibleEvent(int index, AccessEvent event) override {
+    access_events_.push_back({index, event});
+  }
+  struct AccessEventRecord {
+    int index;
+    AccessEvent event;
+    friend bool operator==(const AccessEventRecord&, const AccessEventRecord&) = default;
+  };
+  // The announcements made, oldest first; the test may clear them.
+  std::vector<AccessEventRecord>& AccessEvents() { return access_events_; }
 
   WindowHost& Host() const { return host_; }
   const NativeWindowParams& Params() const { return params_; }
@@ -135,6 +148,7 @@ class HeadlessWindow : public NativeWindow {
   std::map<int, int> timers_;
   int invalidations_ = 0;
   bool has_icon_ = false;
+  std::vector<AccessEventRecord> access_events_;
 };
 
 }  // namespace toolkit::headless

@@ -78,6 +78,10 @@ Win32NativeWindow::Win32NativeWindow(WindowHost& host, const NativeWindowParams&
 }
 
 Win32NativeWindow::~Win32NativeWindow() {
+  if (accessible_) {
+    accessible_->Disconnect();
+    accessible_->Release();
+  }
   if (hwnd_) {
     // From here on the window's messages no longer reach this object.
     ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -227,6 +231,14 @@ LRESULT Win32NativeWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam)
       // The toolkit decides: it destroys the window (through this object) or keeps it.
       host_.HostCloseRequest();
       return 0;
+    case WM_GETOBJECT:
+      // The client area's object for screen readers; the rest of the window is the system's.
+      if (static_cast<DWORD>(lparam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        if (!accessible_)
+          accessible_ = new MsaaAccessible(hwnd_, host_, *this);
+        return ::LresultFromObject(__uuidof(IAccessible), wparam, accessible_);
+      }
+      break;
     default:
       break;
   }
@@ -319,6 +331,32 @@ void Win32NativeWindow::Hide() {
 
 bool Win32NativeWindow::IsShown() const {
   return ::IsWindowVisible(hwnd_) != FALSE;
+}
+
+// In the system's pixels: what a screen reader reads is where the window is drawn.
+Rect Win32NativeWindow::ScreenRect(const Rect& client) const {
+  POINT origin{0, 0};
+  ::ClientToScreen(hwnd_, &origin);
+  return ToDeviceRect(client, Scale()).Offset(origin.x, origin.y);
+}
+
+void Win32NativeWindow::AccessibleEvent(int index, AccessEvent event) {
+  DWORD what = EVENT_OBJECT_STATECHANGE;
+  switch (event) {
+    case AccessEvent::kFocus:
+      what = EVENT_OBJECT_FOCUS;
+      break;
+    case AccessEvent::kName:
+      what = EVENT_OBJECT_NAMECHANGE;
+      break;
+    case AccessEvent::kValue:
+      what = EVENT_OBJECT_VALUECHANGE;
+      break;
+    case AccessEvent::kState:
+      break;
+  }
+  // Child ids count from 1; 0 is the window's client area itself.
+  ::NotifyWinEvent(what, hwnd_, OBJID_CLIENT, index < 0 ? CHILDID_SELF : index + 1);
 }
 
 void Win32NativeWindow::Minimize() {

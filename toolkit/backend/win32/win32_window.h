@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "toolkit/backend/win32/monitor_dpi.h"
+#include "toolkit/backend/win32/msaa_accessible.h"
 #include "toolkit/render/win32/com_ptr.h"
 #include "toolkit/render/win32/d2d_canvas.h"
 #include "toolkit/window/backend.h"
@@ -41,6 +42,8 @@ class Win32NativeWindow : public NativeWindow {
   void SetTimer(int id, int interval_ms) override;
   void KillTimer(int id) override;
   bool SetIcon(std::span<const std::uint8_t> image) override;
+  Rect ScreenRect(const Rect& client) const override;
+  void AccessibleEvent(int index, AccessEvent event) override;
 
   // The toolkit window that owns hwnd (or one of its ancestors); nullptr for other windows.
   static Win32NativeWindow* FromHandle(HWND hwnd);
@@ -76,6 +79,7 @@ class Win32NativeWindow : public NativeWindow {
   wchar_t high_surrogate_ = 0;
   ComPtr<ID2D1HwndRenderTarget> target_;
   std::unique_ptr<DeviceResources> resources_;
+  MsaaAccessible* accessible_ = nullptr;  // made when a reader first asks; one reference held
 };
 
 }  // namespace toolkit::win32
