@@ -212,7 +212,7 @@ TEST_F(DownloadTest, CertificatesAndHostNamesAreChecked) {
       continue;  // Wine's Schannel accepts any certificate without a CA file
     }
     platform::DeleteFile(kTarget);
-    Endpoints().extraCaBundle = c.trustTestCa ? Services().CaBundlePath() : "";
+    Endpoints().extraCaPem = c.trustTestCa ? Services().CaBundlePem() : "";
     EXPECT_EQ(HttpClient::DownloadFile(Services().Url(c.listener, "/pkg.zip"), kTarget), c.result);
     EXPECT_EQ(Downloaded().has_value(), c.result == 0);
   }

@@ -8,7 +8,7 @@ checked by skin_tree_wine_test.py).
 usage: setup_window_wine_e2e.py SETUP_EXE RECORDER_EXE SKIN_VIEW MAKER_SERVICES HTTP_PORT
                                 HTTPS_PORT WORK_DIR
   SETUP_EXE is tessaron-setup-loopback.exe (endpoints localhost:HTTP_PORT / :HTTPS_PORT, trusting
-  C:/tessaron-test/ca.pem); RECORDER_EXE is tessaron_test_start_recorder.exe, which stands in
+  the test CA of the Windows build built in, whose PKI folder TESSARON_WINE_PKI names); RECORDER_EXE is tessaron_test_start_recorder.exe, which stands in
   for the installed product and for the default browser; SKIN_VIEW is the Linux skin viewer.
   WORK_DIR keeps the screenshots (main window, installing page, licence window) and the logs.
 Needs WINEPREFIX and DISPLAY.
@@ -82,10 +82,9 @@ class Context:
         record_failures_of(self.desktop, os.path.join(self.work, "failures"))
         self.wine = Wine(self.desktop)
         self.layouts = Layouts(self.skin_view)
-        pki = os.path.join(self.work, "pki")
-        self.services = LocalhostServices(services, pki, self.work, int(args[4]), int(args[5]))
+        self.services = LocalhostServices(services, os.environ["TESSARON_WINE_PKI"], self.work,
+                                          int(args[4]), int(args[5]))
         os.makedirs(self.wine.drive_c("tessaron-test"), exist_ok=True)
-        shutil.copyfile(os.path.join(pki, "ca.pem"), self.wine.drive_c("tessaron-test/ca.pem"))
 
     def start(self, name, extra_env=None):
         """The setup program with its main window shown; (process, window id, log path)."""

@@ -1,5 +1,5 @@
 // End to end under Wine: the Windows console front end (built with its endpoints on loopback
-// ports, reached as localhost, trusting the tests' CA copied into the prefix) installs into the
+// ports, reached as localhost, trusting the Windows build's test CA built in) installs into the
 // Wine prefix's drive C: from the loopback maker services. Files, the registry in the 32-bit
 // view, both link files (read by lnkinfo), running copies and the reports are checked afterwards;
 // failed installations leave the previous one byte for byte, the announced digest and resumed
@@ -54,7 +54,9 @@ std::string Package(const std::string& marker = "7") {
 
 class WineSetupCliTest : public ::testing::Test, protected CliScenario {
  protected:
-  WineSetupCliTest() : CliScenario("https://localhost:" + Env("TESSARON_WINE_HTTPS_PORT")) {}
+  WineSetupCliTest()
+      : CliScenario("https://localhost:" + Env("TESSARON_WINE_HTTPS_PORT"),
+                    Env("TESSARON_WINE_PKI")) {}
 
   void SetUp() override {
     ASSERT_TRUE(prefix_.Valid()) << "WINEPREFIX names no prefix: run through scripts/test-wine";
@@ -63,10 +65,6 @@ class WineSetupCliTest : public ::testing::Test, protected CliScenario {
     ASSERT_TRUE(StartServices(std::atoi(Env("TESSARON_WINE_HTTP_PORT").c_str()),
                               std::atoi(Env("TESSARON_WINE_HTTPS_PORT").c_str())))
         << services_.Error();
-    // The program trusts exactly this CA (its build setting names it on drive C:).
-    fs::create_directories(prefix_.OnDriveC("tessaron-test"));
-    fs::copy_file(services_.CaBundlePath(), prefix_.OnDriveC("tessaron-test/ca.pem"),
-                  fs::copy_options::overwrite_existing);
     Clean();
   }
   void TearDown() override { Clean(); }
