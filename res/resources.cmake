@@ -73,8 +73,17 @@ list(JOIN _parts "," TESSARON_VERSION_COMMAS)
 set(TESSARON_SIGN_CERT "" CACHE FILEPATH "Code-signing certificate (PEM); empty: no signing")
 set(TESSARON_SIGN_KEY "" CACHE FILEPATH "Private key (PEM) of the code-signing certificate")
 set(TESSARON_SIGN_PASS_FILE "" CACHE FILEPATH "File holding the private key's pass phrase, if any")
+set(TESSARON_SIGN_TIMESTAMP_URL "" CACHE STRING
+    "RFC 3161 time-stamp server for the signatures (they then outlive the certificate)")
 if(TESSARON_SIGN_CERT OR TESSARON_SIGN_KEY)
   find_program(TESSARON_OSSLSIGNCODE osslsigncode REQUIRED)
+  if(NOT TESSARON_SIGN_TIMESTAMP_URL)
+    message(WARNING "TESSARON_SIGN_TIMESTAMP_URL is not set: the signatures carry no time stamp "
+                    "and become invalid when the signing certificate expires.")
+  endif()
+elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+  message(WARNING "No code-signing certificate (TESSARON_SIGN_CERT, TESSARON_SIGN_KEY): the "
+                  "Windows programs of this release build will be unsigned.")
 endif()
 
 # tessaron_windows_program(<exe> DESCRIPTION <text> LEVEL asInvoker|requireAdministrator
@@ -122,6 +131,7 @@ function(tessaron_windows_program exe)
       COMMAND ${CMAKE_COMMAND} -DOSSLSIGNCODE=${TESSARON_OSSLSIGNCODE}
               -DCERT=${TESSARON_SIGN_CERT} -DKEY=${TESSARON_SIGN_KEY}
               -DPASS_FILE=${TESSARON_SIGN_PASS_FILE} -DNAME=${TESSARON_PRODUCT}
+              -DTIMESTAMP_URL=${TESSARON_SIGN_TIMESTAMP_URL}
               -DURL=https://${TESSARON_WEB_HOST} -DPROGRAM=$<TARGET_FILE:${exe}>
               -P ${PROJECT_SOURCE_DIR}/cmake/sign_windows_program.cmake
       COMMENT "Signing ${exe}.exe" VERBATIM)

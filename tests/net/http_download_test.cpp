@@ -205,6 +205,8 @@ TEST_F(DownloadTest, CertificatesAndHostNamesAreChecked) {
       {"test CA not trusted", Listener::kHttps, false, -1},
       {"self-signed", Listener::kHttpsUntrusted, true, -1},
       {"wrong host name", Listener::kHttpsWrongHost, true, -1},
+      // Where revocation is checked (Schannel), an unreachable revocation list is no refusal.
+      {"revocation list out of reach", Listener::kHttpsRevocationOffline, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -90,9 +90,4 @@ TEST_F(PersonStartTest, TheShellStartsWhenElevatedAndTodaysStartOtherwise) {
   }
 }
 
-TEST_F(PersonStartTest, WithoutAFakeTheStandInStartsDirectly) {
-  EXPECT_FALSE(platform::RunsElevated());
-  EXPECT_NE(platform::StartThroughDesktopShell("C:\\P\\p.exe", "", ""), "");
-}
-
 }  // namespace

@@ -119,14 +119,17 @@ TEST_F(ProxiedTransferTest, AProxyThatAsksGetsTheUsersOwnSignInAndNeverBasic) {
   }
   EXPECT_EQ(ntlm.find("Basic"), std::string::npos) << ntlm;
 
-  // A proxy that wants a password in the clear gets none, and nothing goes through it.
+  // A proxy that wants a password in the clear gets none, and nothing goes through it: the
+  // plain request ends with the proxy's refusal, the tunnel is never made.
   std::ofstream(record_, std::ios::trunc).flush();
+  Services().ClearRequests();
   AskForSignIn("basic");
-  EXPECT_EQ(Post(Services().Url(Listener::kHttp, "/answer")), "<failed>");
+  EXPECT_EQ(Post(Services().Url(Listener::kHttp, "/answer")), "");
   EXPECT_EQ(Post(Services().Url(Listener::kHttps, "/answer")), "<failed>");
   const std::string basic = Recorded();
   EXPECT_EQ(basic.find("\"auth\""), std::string::npos) << "no credentials sent: " << basic;
   EXPECT_NE(basic.find("CONNECT"), std::string::npos) << basic;
+  EXPECT_TRUE(Services().Requests("/answer").empty());
 }
 
 }  // namespace
