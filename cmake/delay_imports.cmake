@@ -1,9 +1,10 @@
 # Delay-loaded system DLLs for the Windows build. The programs run as administrator from a
 # person's Downloads folder; Windows looks for the DLLs of a program's import table beside it
 # before anywhere else, except for those on the system's KnownDLLs list. So every other system
-# DLL is delay-loaded: its functions go through a stub that loads the DLL on the first call, after
-# the program's entry has restricted the search to the system folder (platform/win32/
-# program_entry.cpp). docs/platform.md, "DLL loading", has the list and the reason.
+# DLL is delay-loaded: its functions go through a stub that loads the DLL on the first call, from
+# the system folder only (the programs' own helper, platform/win32/delay_load.cpp), after the
+# program's entry has restricted the search to the system folder for what those DLLs load in turn
+# (platform/win32/program_entry.cpp). docs/platform.md, "DLL loading", has the list and the reason.
 #
 # For each name below, a delay import library is made from the toolchain's import library (its
 # exports as nm lists them, through dlltool) and an imported target of the same name stands for

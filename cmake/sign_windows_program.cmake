@@ -24,11 +24,7 @@ execute_process(
           ${_timestamp} -in ${PROGRAM} -out ${PROGRAM}.signed
   RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _output)
 if(NOT _result EQUAL 0)
-  set(_timestamp "")
-if(TIMESTAMP_URL)
-  set(_timestamp -ts ${TIMESTAMP_URL})
-endif()
-file(REMOVE ${PROGRAM}.signed)
+  file(REMOVE ${PROGRAM}.signed)
   message(FATAL_ERROR "sign_windows_program: osslsigncode could not sign ${PROGRAM}:\n${_output}")
 endif()
 file(RENAME ${PROGRAM}.signed ${PROGRAM})

@@ -6,22 +6,9 @@ system DLL must be delay-loaded (cmake/delay_imports.cmake, docs/platform.md "DL
 
 usage: import_table_test.py OBJDUMP PROGRAM...
 """
-import re
-import subprocess
 import sys
 
-# The KnownDLLs of every Windows from 7 to 11 (the list changed between versions; these are on
-# all of them), and ntdll, which the system maps into every process before anything else.
-KNOWN_DLLS = {
-    "advapi32", "clbcatq", "comdlg32", "gdi32", "imagehlp", "imm32", "kernel32", "msctf",
-    "msvcrt", "normaliz", "nsi", "ole32", "oleaut32", "psapi", "rpcrt4", "sechost", "setupapi",
-    "shell32", "shlwapi", "user32", "wldap32", "ws2_32", "ntdll",
-}
-
-
-def imported_dlls(objdump, program):
-    out = subprocess.run([objdump, "-p", program], capture_output=True, text=True, check=True)
-    return [m.group(1) for m in re.finditer(r"^\s*DLL Name: (\S+)", out.stdout, re.MULTILINE)]
+from system_dlls import imported_dlls, is_known_dll
 
 
 def main(argv):
@@ -32,7 +19,7 @@ def main(argv):
     failures = 0
     for program in programs:
         names = imported_dlls(objdump, program)
-        outside = [n for n in names if n.lower().removesuffix(".dll") not in KNOWN_DLLS]
+        outside = [n for n in names if not is_known_dll(n)]
         if not names:
             print(f"FAILED {program}: no import table read")
             failures += 1

@@ -5,18 +5,39 @@ services, installing into the prefix's drive C:. Controls are found by name in t
 viewer's control tree of the same layout (tessaron-skin-view.exe draws the same rectangles,
 checked by skin_tree_wine_test.py).
 
+The installation and the failed download run twice: once from the build folder, with Wine
+tracing the DLLs the program loads, and once as a person runs it, from a Downloads folder where
+a web page has dropped a DLL of every such name (the marker DLL PLANTED_DLL, which leaves a file
+beside itself when loaded), with Wine told to prefer them (WINEDLLOVERRIDES=NAME=n,b). Not one
+may be loaded: the program restricts the DLL search to the system folder before it loads
+anything that is not on the system's KnownDLLs list. Not planted: the KnownDLLs, which Windows
+never looks for beside a program; the DLLs that Wine maps for the program's import table before
+its first instruction (Wine has no KnownDLLs; Windows maps them from that list); and those that
+Wine's own DLLs load through their delayed imports, which Wine 8 looks for beside the program
+whatever the program asked (Windows keeps to the restriction). The installation log says
+how the product and the browser were started: through the desktop shell when Wine's explorer
+has registered its shell windows by then, else directly; either way with the same command line
+and current folder.
+
 usage: setup_window_wine_e2e.py SETUP_EXE RECORDER_EXE SKIN_VIEW MAKER_SERVICES HTTP_PORT
-                                HTTPS_PORT WORK_DIR
+                                HTTPS_PORT WORK_DIR PLANTED_DLL OBJDUMP
   SETUP_EXE is tessaron-setup-loopback.exe (endpoints localhost:HTTP_PORT / :HTTPS_PORT, trusting
-  the test CA of the Windows build built in, whose PKI folder TESSARON_WINE_PKI names); RECORDER_EXE is tessaron_test_start_recorder.exe, which stands in
-  for the installed product and for the default browser; SKIN_VIEW is the Linux skin viewer.
+  the test CA of the Windows build built in, whose PKI folder TESSARON_WINE_PKI names);
+  RECORDER_EXE is tessaron_test_start_recorder.exe, which stands in for the installed product
+  and for the default browser; SKIN_VIEW is the Linux skin viewer.
   WORK_DIR keeps the screenshots (main window, installing page, licence window) and the logs.
+  PLANTED_DLL is tessaron_test_planted_dll.dll; OBJDUMP reads import tables.
 Needs WINEPREFIX and DISPLAY.
 """
+import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
+
+from system_dlls import (import_closure, is_known_dll, loaded_system_dlls, wine_dll_folder,
+                         wines_delayed_imports)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from setup_window import (FAILURES, MAIN_TITLE, PRODUCT, Desktop, Layouts,  # noqa: E402
@@ -31,6 +52,7 @@ GOLDEN_LIMIT = 0.08
 
 PRODUCT_DIR = "drive_c/Program Files (x86)/" + PRODUCT
 UNINSTALL_KEY = ("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + PRODUCT)
+
 
 
 def windows_path(path):
@@ -77,6 +99,10 @@ class Context:
     def __init__(self, args):
         self.setup_exe, self.recorder, self.skin_view, services = args[:4]
         self.work = args[6]
+        self.planted_dll, self.objdump = args[7], args[8]
+        # The run: "" from the build folder, "planted-" from a Downloads folder with planted DLLs.
+        self.tag = ""
+        self.run_env = {"WINEDEBUG": "+loaddll"}
         os.makedirs(self.work, exist_ok=True)
         self.desktop = Desktop(own_display=False)
         record_failures_of(self.desktop, os.path.join(self.work, "failures"))
@@ -91,7 +117,7 @@ class Context:
         os.makedirs(os.path.join(self.work, name), exist_ok=True)
         log_path = os.path.join(self.work, name, "program.log")
         log = open(log_path, "w")
-        process = self.wine.start(self.setup_exe, log, extra_env)
+        process = self.wine.start(self.setup_exe, log, dict(self.run_env, **(extra_env or {})))
         log.close()
         window = wait_for(lambda: self.desktop.find(MAIN_TITLE) or process.poll() is not None,
                           timeout=60)
@@ -137,6 +163,20 @@ class Context:
         check(wait_for(looks_alike, timeout=20, step=0.2) is not None,
               f"{name}: drawn like the Linux {golden} ({counts[-1]} of {w * h} pixels differ)")
 
+    def folder(self, name):
+        """A folder of this run's scenario `name` in the work folder."""
+        return os.path.join(self.work, self.tag + name)
+
+    def last_install_log(self):
+        """The text of the newest installation log in the prefix's temporary folders."""
+        # %TEMP%: users\NAME\Temp in Wine's prefixes, users\NAME\AppData\Local\Temp on Windows.
+        logs = [log for folder in ("users/*/Temp", "users/*/AppData/Local/Temp")
+                for log in glob.glob(self.wine.drive_c(folder + "/tessaron-setup-*.log"))]
+        if not logs:
+            return ""
+        with open(max(logs, key=os.path.getmtime), encoding="latin-1") as f:
+            return f.read()
+
     def close(self):
         self.services.close()
 
@@ -148,11 +188,20 @@ def wait_exit(process, timeout):
         return None
 
 
+def check_start_logged(ctx, what):
+    """The installation log says how `what` was started, through the desktop shell or directly
+    with the reason; the way is shown."""
+    log = ctx.last_install_log()
+    way = r" started (?:through the desktop shell|directly \(.*?\)(?=: ))"
+    ways = re.findall("^.{25}(" + what + way + ")", log, re.MULTILINE)
+    check(len(ways) == 1, f"the installation log says how {what} was started: {ways or log[-600:]}")
+
+
 def whole_installation(ctx):
     """Page 0, the installation, the finish page, "Inizia ora" starting the installed product."""
-    record = os.path.join(ctx.work, "install", "product-runs")
+    record = os.path.join(ctx.folder("install"), "product-runs")
     os.makedirs(record)
-    package = os.path.join(ctx.work, "install", "package.zip")
+    package = os.path.join(ctx.folder("install"), "package.zip")
     os.makedirs(os.path.dirname(package), exist_ok=True)
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read(), filler_mb=2)
@@ -160,13 +209,14 @@ def whole_installation(ctx):
     ctx.services.serve_installation(package, hold_at=1 << 20)
     ctx.services.clear_requests()
     shutil.rmtree(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1]), ignore_errors=True)
-    process, window = ctx.start("install", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start(ctx.tag + "install", {"TESSARON_TEST_RECORD": windows_path(record)})
     L = ctx.layouts
     try:
         x, y, w, h = ctx.geometry(window)
         check((w, h) == (658, 357) and (x, y) == ((1280 - 658) // 2, (800 - 357) // 2),
               f"the main window is 658 x 357, centred ({(x, y, w, h)})")
-        ctx.shot_like_golden("main-window", window, "main_357_page0.png")
+        if not ctx.tag:
+            ctx.shot_like_golden("main-window", window, "main_357_page0.png")
 
         ctx.click(window, L.page0, "btn_install")
         check(ctx.wait_for_height(window, 412, 10), "the installation page is 412 high")
@@ -177,19 +227,25 @@ def whole_installation(ctx):
             return pixel(shot, px + 1, py + 1) != pixel(shot, px + pw - 2, py + 1)
 
         check(wait_for(part_filled, timeout=30, step=0.2), "the bar shows the download's progress")
-        ctx.shot_like_golden("installing", window, "main_412_page1_installing.png")
+        if not ctx.tag:
+            ctx.shot_like_golden("installing", window, "main_412_page1_installing.png")
         ctx.services.release_package()
         check(ctx.wait_for_height(window, 357, 90), "the finish page is 357 high")
-        ctx.shot_like_golden("finished", window, "main_357_page2_finished.png")
+        if not ctx.tag:
+            ctx.shot_like_golden("finished", window, "main_357_page2_finished.png")
         ctx.click(window, L.page2, "btn_exec")
         code = wait_exit(process, 60)
         check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
         runs = wait_for(lambda: runs_in(record), timeout=20) or []
         folder = "C:\\Program Files (x86)\\" + PRODUCT
-        check(len(runs) == 1 and runs[0][0].lower() == folder.lower(),
-              f"the installed product was started once, in its own folder ({runs})")
+        check(len(runs) == 1 and runs[0][0].lower() == folder.lower() and runs[0][1:] == [],
+              f"the installed product was started once, in its own folder, without arguments "
+              f"({runs})")
+        check_start_logged(ctx, "the product")
         product = ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1])
         check(os.path.exists(os.path.join(product, "lib", "core.dll")), "the package is unpacked")
+        if ctx.tag:
+            return
         query = ctx.wine.reg("query", UNINSTALL_KEY, "/reg:32")
         check("7.1.0" in query.stdout, "the uninstall entry names the version (32-bit view)")
         starts = ctx.services.requests("/install_start")
@@ -201,40 +257,50 @@ def whole_installation(ctx):
 
 def failed_download(ctx):
     """A failed download: the download-guide page in the default browser, once."""
-    record = os.path.join(ctx.work, "failed", "browser-runs")
+    record = os.path.join(ctx.folder("failed"), "browser-runs")
     os.makedirs(record)
     browser = ctx.wine.drive_c("tessaron-test/browser.exe")
     shutil.copyfile(ctx.recorder, browser)
-    # The user's choice for http, as a browser installs it, pointing at the recording browser; in
-    # both views of the registry, which Windows shares for these keys and Wine keeps apart (the
-    # program reads the 32-bit one).
-    for view in ("/reg:32", "/reg:64"):
-        ctx.wine.reg("add", "HKCU\\Software\\Microsoft\\Windows\\Shell\\Associations"
-                     "\\UrlAssociations\\http\\UserChoice", "/v", "ProgId", "/d",
-                     "TessaronTestBrowser", "/f", view)
-        ctx.wine.reg("add", "HKCR\\TessaronTestBrowser\\shell\\open\\command", "/ve", "/d",
-                     "\"C:\\tessaron-test\\browser.exe\" \"%1\"", "/f", view)
-    package = os.path.join(ctx.work, "failed", "package.zip")
+    # The user's choice for http, as a browser installs it, pointing at the recording browser. The
+    # choice is the user's (not redirected); the command is written to the classes of both views
+    # of the registry, which Windows shares for these keys and Wine keeps apart (the program
+    # reads the 32-bit one), each named by its place in the 64-bit view: which view Wine's
+    # reg.exe takes HKCR in depends on its own width, and "wine reg" runs the 32-bit one where
+    # Wine has both.
+    added = [ctx.wine.reg("add", "HKCU\\Software\\Microsoft\\Windows\\Shell\\Associations"
+                          "\\UrlAssociations\\http\\UserChoice", "/v", "ProgId", "/d",
+                          "TessaronTestBrowser", "/f")]
+    for classes in ("Classes", "Classes\\Wow6432Node"):
+        added.append(ctx.wine.reg(
+            "add", f"HKLM\\Software\\{classes}\\TessaronTestBrowser\\shell\\open\\command",
+            "/ve", "/d", "\"C:\\tessaron-test\\browser.exe\" \"%1\"", "/f", "/reg:64"))
+    check(all(a.returncode == 0 for a in added), "the recording browser is the user's choice")
+    package = os.path.join(ctx.folder("failed"), "package.zip")
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read())
     ctx.services.serve_installation(package, broken=True)
     ctx.services.clear_requests()
-    process, window = ctx.start("failed", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start(ctx.tag + "failed", {"TESSARON_TEST_RECORD": windows_path(record)})
     L = ctx.layouts
     try:
         ctx.click(window, L.page0, "btn_install")
         check(ctx.wait_for_height(window, 412, 10), "the installation page is shown")
         runs = wait_for(lambda: runs_in(record), timeout=60) or []
         guide = ctx.services.https_url("/download-guide.html")
+        # Today's command line, and the setup program's own current folder (where wine started
+        # it: the test's).
         check([run[1:] for run in runs] == [[guide]],
               f"the browser received exactly the download-guide URL ({runs})")
+        check(all(run[0].lower() == windows_path(os.getcwd()).lower() for run in runs),
+              f"the browser runs in the setup program's current folder ({runs})")
+        check_start_logged(ctx, "the browser")
         # Every notification that could start the browser was sent before the end report.
         check(wait_for(lambda: ctx.services.requests("/install_end"), 60) is not None,
               "the failure is reported")
         check(len(runs_in(record)) == 1, "the browser was started once")
         check(ctx.geometry(window)[3] == 412 and process.poll() is None,
               "the window stays on the installation page")
-        ctx.shot("download-error", window)
+        ctx.shot(ctx.tag + "download-error", window)
     finally:
         stop(process)
 
@@ -273,14 +339,60 @@ def licence_and_exit(ctx):
         stop(process)
 
 
+def planted_dlls(ctx):
+    """The installation and the failed download again, run from a Downloads folder holding a DLL
+    of every name the program loaded; none of them may be loaded."""
+    traced = set()
+    for name in ("install", "failed"):
+        traced |= loaded_system_dlls(os.path.join(ctx.work, name, "program.log"))
+    wine_dlls = wine_dll_folder(ctx.objdump, ctx.setup_exe)
+    check(bool(wine_dlls), "Wine's own DLLs of the program's width are found")
+    early = import_closure(ctx.objdump, ctx.setup_exe, wine_dlls)
+    wines_own = wines_delayed_imports(traced, wine_dlls) - early
+    names = sorted(n for n in traced - early - wines_own if not is_known_dll(n))
+    print("not planted, loaded by Wine's own DLLs through their delayed imports: " +
+          ", ".join(sorted(n for n in wines_own & traced if not is_known_dll(n))), file=sys.stderr)
+    check(len(names) >= 5, f"the program loads system DLLs after its start ({names})")
+    downloads = ctx.wine.drive_c("users/Public/Downloads")
+    shutil.rmtree(downloads, ignore_errors=True)
+    os.makedirs(downloads)
+    shutil.copy(ctx.setup_exe, downloads)
+    for name in names:
+        shutil.copyfile(ctx.planted_dll, os.path.join(downloads, name))
+    print(f"planted beside the program: {', '.join(names)}", file=sys.stderr)
+    build_exe, ctx.setup_exe = ctx.setup_exe, os.path.join(downloads,
+                                                           os.path.basename(ctx.setup_exe))
+    overrides = os.environ.get("WINEDLLOVERRIDES", "")
+    ctx.tag = "planted-"
+    ctx.run_env = dict(ctx.run_env, WINEDLLOVERRIDES=(overrides + ";" if overrides else "") +
+                       ",".join(n.removesuffix(".dll") for n in names) + "=n,b")
+    try:
+        for scenario in (whole_installation, failed_download):
+            print(f"== planted: {scenario.__doc__}", file=sys.stderr)
+            try:
+                scenario(ctx)
+            except RuntimeError as e:
+                check(False, str(e))
+    finally:
+        ctx.setup_exe, ctx.tag = build_exe, ""
+    markers = sorted(os.path.basename(m) for m in glob.glob(os.path.join(downloads, "*.loaded")))
+    check(not markers, f"no planted DLL was loaded ({markers})")
+    loaded_there = set()
+    for name in ("planted-install", "planted-failed"):
+        log = open(os.path.join(ctx.work, name, "program.log"), errors="replace").read()
+        loaded_there |= set(re.findall(r'Loaded L"([^"]*Public\\\\Downloads\\\\[^"]+\.dll)"',
+                                       log, re.IGNORECASE))
+    check(not loaded_there, f"Wine's trace names no DLL from the Downloads folder ({loaded_there})")
+
+
 def main(argv):
     args = argv[1:]
-    if len(args) != 7:
+    if len(args) != 9:
         print(__doc__, file=sys.stderr)
         return 2
     ctx = Context(args)
     try:
-        for scenario in (whole_installation, failed_download, licence_and_exit):
+        for scenario in (whole_installation, failed_download, licence_and_exit, planted_dlls):
             print(f"== {scenario.__doc__}", file=sys.stderr)
             try:
                 scenario(ctx)
