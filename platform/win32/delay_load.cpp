@@ -1,9 +1,8 @@
 // The delay-load helper of every Windows program we ship: the first call of a delay-loaded system
-// DLL's function (cmake/delay_imports.cmake) comes here, and the DLL is loaded from the system
-// folder by name, explicitly, whatever the process's default search. The toolchain's own helper
-// leaves the search to the system's delay-load resolver, which Wine 8 runs without the
-// restriction the entry point set (program_entry.cpp), so a DLL dropped beside the program would
-// be loaded there; this one does not depend on it.
+// DLL's function (cmake/delay_imports.cmake) comes here, and the DLL is loaded by name from the
+// system folder (LOAD_LIBRARY_SEARCH_SYSTEM32), named in the call itself rather than taken from
+// the process's default search, which the entry point restricts (program_entry.cpp) but which a
+// library could widen again (AddDllDirectory, SetDllDirectory).
 #include <windows.h>
 
 // The start of this program's image in memory, placed by the linker.

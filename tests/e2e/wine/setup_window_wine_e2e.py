@@ -95,6 +95,12 @@ def runs_in(record):
     return runs
 
 
+def record_runs_of(recorder, record):
+    """Makes the recorder at `recorder` (a Linux path) record its runs in the folder `record`."""
+    with open(recorder + ".record", "w") as f:
+        f.write(windows_path(record) + "\n")
+
+
 class Context:
     def __init__(self, args):
         self.setup_exe, self.recorder, self.skin_view, services = args[:4]
@@ -112,12 +118,12 @@ class Context:
                                           int(args[4]), int(args[5]))
         os.makedirs(self.wine.drive_c("tessaron-test"), exist_ok=True)
 
-    def start(self, name, extra_env=None):
+    def start(self, name):
         """The setup program with its main window shown; (process, window id, log path)."""
         os.makedirs(os.path.join(self.work, name), exist_ok=True)
         log_path = os.path.join(self.work, name, "program.log")
         log = open(log_path, "w")
-        process = self.wine.start(self.setup_exe, log, dict(self.run_env, **(extra_env or {})))
+        process = self.wine.start(self.setup_exe, log, self.run_env)
         log.close()
         window = wait_for(lambda: self.desktop.find(MAIN_TITLE) or process.poll() is not None,
                           timeout=60)
@@ -209,7 +215,7 @@ def whole_installation(ctx):
     ctx.services.serve_installation(package, hold_at=1 << 20)
     ctx.services.clear_requests()
     shutil.rmtree(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1]), ignore_errors=True)
-    process, window = ctx.start(ctx.tag + "install", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start(ctx.tag + "install")
     L = ctx.layouts
     try:
         x, y, w, h = ctx.geometry(window)
@@ -233,6 +239,8 @@ def whole_installation(ctx):
         check(ctx.wait_for_height(window, 357, 90), "the finish page is 357 high")
         if not ctx.tag:
             ctx.shot_like_golden("finished", window, "main_357_page2_finished.png")
+        product_exe = ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1] + f"/{PRODUCT}.exe")
+        record_runs_of(product_exe, record)
         ctx.click(window, L.page2, "btn_exec")
         code = wait_exit(process, 60)
         check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
@@ -261,6 +269,7 @@ def failed_download(ctx):
     os.makedirs(record)
     browser = ctx.wine.drive_c("tessaron-test/browser.exe")
     shutil.copyfile(ctx.recorder, browser)
+    record_runs_of(browser, record)
     # The user's choice for http, as a browser installs it, pointing at the recording browser. The
     # choice is the user's (not redirected); the command is written to the classes of both views
     # of the registry, which Windows shares for these keys and Wine keeps apart (the program
@@ -280,7 +289,7 @@ def failed_download(ctx):
         write_package(package, f.read())
     ctx.services.serve_installation(package, broken=True)
     ctx.services.clear_requests()
-    process, window = ctx.start(ctx.tag + "failed", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start(ctx.tag + "failed")
     L = ctx.layouts
     try:
         ctx.click(window, L.page0, "btn_install")
@@ -348,9 +357,9 @@ def planted_dlls(ctx):
     wine_dlls = wine_dll_folder(ctx.objdump, ctx.setup_exe)
     check(bool(wine_dlls), "Wine's own DLLs of the program's width are found")
     early = import_closure(ctx.objdump, ctx.setup_exe, wine_dlls)
-    wines_own = wines_delayed_imports(traced, wine_dlls) - early
+    wines_own = wines_delayed_imports(ctx.objdump, traced, wine_dlls) - early
     names = sorted(n for n in traced - early - wines_own if not is_known_dll(n))
-    print("not planted, loaded by Wine's own DLLs through their delayed imports: " +
+    print("not planted, loaded by Wine's own DLLs through their delayed imports and theirs: " +
           ", ".join(sorted(n for n in wines_own & traced if not is_known_dll(n))), file=sys.stderr)
     check(len(names) >= 5, f"the program loads system DLLs after its start ({names})")
     downloads = ctx.wine.drive_c("users/Public/Downloads")
@@ -367,12 +376,7 @@ def planted_dlls(ctx):
     ctx.run_env = dict(ctx.run_env, WINEDLLOVERRIDES=(overrides + ";" if overrides else "") +
                        ",".join(n.removesuffix(".dll") for n in names) + "=n,b")
     try:
-        for scenario in (whole_installation, failed_download):
-            print(f"== planted: {scenario.__doc__}", file=sys.stderr)
-            try:
-                scenario(ctx)
-            except RuntimeError as e:
-                check(False, str(e))
+        run_scenarios(ctx, (whole_installation, failed_download), "planted: ")
     finally:
         ctx.setup_exe, ctx.tag = build_exe, ""
     markers = sorted(os.path.basename(m) for m in glob.glob(os.path.join(downloads, "*.loaded")))
@@ -385,6 +389,16 @@ def planted_dlls(ctx):
     check(not loaded_there, f"Wine's trace names no DLL from the Downloads folder ({loaded_there})")
 
 
+def run_scenarios(ctx, scenarios, title=""):
+    """Each scenario in turn; one that ends early counts as a failure and the next one runs."""
+    for scenario in scenarios:
+        print(f"== {title}{scenario.__doc__}", file=sys.stderr)
+        try:
+            scenario(ctx)
+        except RuntimeError as e:
+            check(False, str(e))
+
+
 def main(argv):
     args = argv[1:]
     if len(args) != 9:
@@ -392,12 +406,7 @@ def main(argv):
         return 2
     ctx = Context(args)
     try:
-        for scenario in (whole_installation, failed_download, licence_and_exit, planted_dlls):
-            print(f"== {scenario.__doc__}", file=sys.stderr)
-            try:
-                scenario(ctx)
-            except RuntimeError as e:
-                check(False, str(e))
+        run_scenarios(ctx, (whole_installation, failed_download, licence_and_exit, planted_dlls))
     finally:
         ctx.close()
     print(f"{len(FAILURES)} failure(s); screenshots in {ctx.work}", file=sys.stderr)

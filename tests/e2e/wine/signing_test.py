@@ -27,6 +27,21 @@ def openssl(*args):
     subprocess.run(["openssl", *args], check=True, capture_output=True, timeout=60)
 
 
+def issue(work, ca, ca_key, stem, subject, usage, key_options):
+    """A certificate `stem`.pem that the CA issued for `usage` (extended key usage), with its new
+    RSA key `stem`.key (openssl req `key_options`); returns the two paths."""
+    key, csr, cert = (os.path.join(work, stem + n) for n in (".key", ".csr", ".pem"))
+    openssl("req", "-newkey", "rsa:2048", "-keyout", key, *key_options, "-out", csr,
+            "-subj", subject)
+    ext = os.path.join(work, stem + ".ext")
+    with open(ext, "w") as f:
+        f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
+                f"extendedKeyUsage={usage}\n")
+    openssl("x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+            "-out", cert, "-days", "2", "-extfile", ext)
+    return cert, key
+
+
 def make_certificates(work):
     """A CA, a code-signing certificate it issued (key under a pass phrase), another key."""
     ca_key, ca = os.path.join(work, "ca.key"), os.path.join(work, "ca.pem")
@@ -34,18 +49,11 @@ def make_certificates(work):
             "-days", "2", "-subj", "/CN=Tessaron Test Code Signing CA",
             "-addext", "basicConstraints=critical,CA:TRUE",
             "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    key, csr, cert = (os.path.join(work, n) for n in ("sign.key", "sign.csr", "sign.pem"))
     pass_file = os.path.join(work, "pass.txt")
     with open(pass_file, "w") as f:
         f.write("prova-firma\n")
-    openssl("req", "-newkey", "rsa:2048", "-keyout", key, "-passout", f"file:{pass_file}",
-            "-out", csr, "-subj", "/CN=Tessaron Technology Co., Ltd")
-    ext = os.path.join(work, "ext.cnf")
-    with open(ext, "w") as f:
-        f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-                "extendedKeyUsage=codeSigning\n")
-    openssl("x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
-            "-out", cert, "-days", "2", "-extfile", ext)
+    cert, key = issue(work, ca, ca_key, "sign", "/CN=Tessaron Technology Co., Ltd", "codeSigning",
+                      ["-passout", f"file:{pass_file}"])
     other = os.path.join(work, "other.key")
     openssl("genpkey", "-algorithm", "RSA", "-out", other)
     return ca, cert, key, pass_file, other
@@ -70,15 +78,8 @@ ess_cert_id_alg = sha256
 
 def make_tsa(work, ca, ca_key):
     """A time-stamping certificate from the CA and the openssl ts configuration."""
-    key, csr, cert = (os.path.join(work, n) for n in ("tsa.key", "tsa.csr", "tsa.pem"))
-    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr,
-            "-subj", "/CN=Tessaron Test Time Stamping")
-    ext = os.path.join(work, "tsa.cnf.ext")
-    with open(ext, "w") as f:
-        f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-                "extendedKeyUsage=critical,timeStamping\n")
-    openssl("x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
-            "-out", cert, "-days", "2", "-extfile", ext)
+    issue(work, ca, ca_key, "tsa", "/CN=Tessaron Test Time Stamping", "critical,timeStamping",
+          ["-nodes"])
     with open(os.path.join(work, "tsa.serial"), "w") as f:
         f.write("01\n")
     config = os.path.join(work, "tsa.cnf")

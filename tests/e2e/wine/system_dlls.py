@@ -79,15 +79,21 @@ def delayed_imports(dll):
     return names
 
 
-def wines_delayed_imports(names, wine_dlls):
-    """The DLLs that Wine's own DLLs among `names` load through their delayed imports. Wine 8
-    looks for these beside the program even after the program has restricted the DLL search to
-    the system folder (Windows resolves them as the restriction says)."""
-    found = set()
+def wines_delayed_imports(objdump, names, wine_dlls):
+    """The DLLs that Wine's own DLLs among `names` load through their delayed imports, and what
+    those import in turn. Wine 8 looks for these beside the program even after the program has
+    restricted the DLL search to the system folder (Windows resolves them as the restriction
+    says)."""
+    delayed = set()
     for name in names:
         path = os.path.join(wine_dlls, name)
         if os.path.exists(path):
-            found |= delayed_imports(path)
+            delayed |= delayed_imports(path)
+    found = set(delayed)
+    for name in delayed:
+        path = os.path.join(wine_dlls, name)
+        if os.path.exists(path):
+            found |= import_closure(objdump, path, wine_dlls)
     return found
 
 
