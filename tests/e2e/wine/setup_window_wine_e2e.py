@@ -76,9 +76,13 @@ class Wine:
     def drive_c(self, relative=""):
         return os.path.join(self.prefix, "drive_c", relative)
 
+    def run(self, *args):
+        """A Windows command (reg, taskkill, ...) under Wine; its completed process."""
+        return subprocess.run(["wine", *args], env=self.env, capture_output=True, text=True,
+                              timeout=120)
+
     def reg(self, *args):
-        return subprocess.run(["wine", "reg", *args], env=self.env, capture_output=True,
-                              text=True, timeout=120)
+        return self.run("reg", *args)
 
     def start(self, program, log, extra_env=None):
         return subprocess.Popen(["wine", program], env=dict(self.env, **(extra_env or {})),
@@ -136,6 +140,15 @@ class Context:
         if not self.desktop.activate(window):
             check(False, "the setup window becomes the active window")
         return process, window
+
+    def stop(self, process):
+        """Ends the setup program and waits until its window is gone. Where Wine has both widths,
+        "wine" starts a 64-bit program through its 32-bit launcher, and ending the launcher leaves
+        the program itself running: it is ended by name."""
+        stop(process)
+        self.wine.run("taskkill", "/f", "/im", os.path.basename(self.setup_exe))
+        check(wait_for(lambda: not self.desktop.find(MAIN_TITLE), 30) is not None,
+              "the setup program has ended")
 
     def geometry(self, window):
         return self.desktop.geometry(window) or (0, 0, 0, 0)
@@ -260,7 +273,7 @@ def whole_installation(ctx):
         ends = ctx.services.requests("/install_end")
         check(len(starts) == 1 and len(ends) == 1, "one start report and one end report")
     finally:
-        stop(process)
+        ctx.stop(process)
 
 
 def failed_download(ctx):
@@ -311,7 +324,7 @@ def failed_download(ctx):
               "the window stays on the installation page")
         ctx.shot(ctx.tag + "download-error", window)
     finally:
-        stop(process)
+        ctx.stop(process)
 
 
 def licence_and_exit(ctx):
@@ -345,7 +358,7 @@ def licence_and_exit(ctx):
                 code = wait_exit(process, 30)
                 check(code == 0, f"\"sì\" ends the setup program with exit code 0 (got {code})")
     finally:
-        stop(process)
+        ctx.stop(process)
 
 
 def planted_dlls(ctx):
