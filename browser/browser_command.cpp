@@ -1,5 +1,7 @@
-// Choosing the browser's command template and putting the URL into it.
+// Choosing the browser's command template, putting the URL into it, and parting the line.
 #include "browser/browser_command.h"
+
+#include <algorithm>
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   if (text.empty() || from.empty() || from == to) {
@@ -33,4 +35,23 @@ std::optional<std::string> BuildBrowserCommandLine(const std::string& commandTem
     return std::nullopt;
   }
   return commandLine;
+}
+
+CommandLineParts SplitProgram(const std::string& commandLine) {
+  CommandLineParts parts;
+  bool quoted = false;
+  std::size_t at = 0;
+  for (; at < commandLine.size(); ++at) {
+    const char c = commandLine[at];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      break;
+    } else {
+      parts.program += c;
+    }
+  }
+  at = std::min(commandLine.find_first_not_of(" \t", at), commandLine.size());
+  parts.parameters = commandLine.substr(at);
+  return parts;
 }

@@ -1,5 +1,6 @@
 // The text logic of opening a page in the default browser: picking the browser's command template
-// from a command key's values and putting the URL into it.
+// from a command key's values, putting the URL into it, and parting the command line into the
+// program and its parameters.
 #pragma once
 
 #include <cstddef>
@@ -25,3 +26,12 @@ std::string ChooseCommandTemplate(const std::vector<std::string>& valueTexts);
 // open another page or pass a broken argument.
 std::optional<std::string> BuildBrowserCommandLine(const std::string& commandTemplate,
                                                    const std::string& url);
+
+// A command line parted as the system parts it to find the program: the first item ends at a
+// blank or tab outside double quotes, and its quotes only group (they are not part of the name);
+// the parameters are the rest after the blanks that follow it, exactly as written.
+struct CommandLineParts {
+  std::string program;
+  std::string parameters;
+};
+CommandLineParts SplitProgram(const std::string& commandLine);

@@ -7,7 +7,10 @@
 
 #include "browser/browser_command.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
 #include "platform/process_start.h"
+#include "util/install_log.h"
+#include "util/person_start.h"
 
 namespace {
 
@@ -94,12 +97,12 @@ std::optional<std::string> DefaultBrowserCommandLine(const std::string& url) {
   std::string commandTemplate;
   RegistryKey command;
   if (RegistryKey::Open(RegistryRoot::kClassesRoot, progId + kOpenCommandSuffix,
-                        RegistryAccess::kAll, command) == platform::kRegOk) {
+                        RegistryAccess::kRead, command) == platform::kRegOk) {
     std::vector<std::string> texts;
     ReadValueTexts(command, texts);
     commandTemplate = ChooseCommandTemplate(texts);
   } else {
-    if (RegistryKey::Open(RegistryRoot::kClassesRoot, kHttpCommandKey, RegistryAccess::kAll,
+    if (RegistryKey::Open(RegistryRoot::kClassesRoot, kHttpCommandKey, RegistryAccess::kRead,
                           command) != platform::kRegOk) {
       return std::nullopt;
     }
@@ -119,7 +122,22 @@ void OpenUrlInDefaultBrowser(const char* url) {
   if (url == nullptr) {
     return;
   }
-  if (const auto commandLine = DefaultBrowserCommandLine(url)) {
-    platform::StartCommandLine(*commandLine, platform::kShow);
+  const auto commandLine = DefaultBrowserCommandLine(url);
+  if (!commandLine) {
+    return;
   }
+  // The command comes from keys that every program of the user can write: it is started with
+  // the user's rights, never with this program's (util/person_start.h). A first item that names
+  // no file (a bare name for the system to look up, an unquoted path with blanks) is left to the
+  // old launcher, which finds such programs.
+  const auto start = [&] {
+    return platform::StartCommandLine(*commandLine, platform::kShow) == platform::kStartOk;
+  };
+  const CommandLineParts parts = SplitProgram(*commandLine);
+  if (!platform::PathExists(parts.program) || platform::IsFolder(parts.program)) {
+    LogLineAfterRun(std::string("the browser ") + (start() ? "started" : "could not be started") +
+                    " directly (its command names no program file): " + LogQuote(*commandLine));
+    return;
+  }
+  StartForPerson("the browser", parts.program, parts.parameters, "", start);
 }

@@ -17,6 +17,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine_emulator.sh)
 # release build is what is signed and shipped.
 add_link_options($<$<CONFIG:Release>:-s>)
 
+# The system DLLs that are not on the KnownDLLs list are delay-loaded.
+include(${CMAKE_CURRENT_LIST_DIR}/delay_imports.cmake)
+
 find_package(ZLIB REQUIRED)
 find_package(CURL CONFIG REQUIRED)
 find_package(libzip CONFIG REQUIRED)

@@ -151,5 +151,15 @@ void ApplySystemProxy(CURL* handle, const std::string& url) {
     return;
   }
   // An empty proxy also keeps libcurl from taking one from the environment.
-  curl_easy_setopt(handle, CURLOPT_PROXY, ChooseProxy(settings, url).c_str());
+  const std::string proxy = ChooseProxy(settings, url);
+  curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+  if (proxy.empty()) {
+    return;
+  }
+  // A company's proxy that asks who is there gets the signed-in person's own credentials, as the
+  // browser gives them: Negotiate or NTLM through the system's security packages (SSPI), which
+  // take empty credentials to mean the user's own. Basic is never offered, since it would send a
+  // password in the clear, and we have none.
+  curl_easy_setopt(handle, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
+  curl_easy_setopt(handle, CURLOPT_PROXYUSERPWD, ":");
 }

@@ -12,6 +12,7 @@
 // system SOCKS entry). A scheme's own entry ("https=...") wins over one for every scheme.
 std::string ChooseProxy(const platform::SystemProxySettings& settings, const std::string& url);
 
-// Gives the transfer the proxy the system's settings name for `url`. Where the system has no
-// settings of its own, libcurl's proxy environment variables stay in force.
+// Gives the transfer the proxy the system's settings name for `url`; when that proxy asks for
+// authentication it gets the signed-in user's credentials (Negotiate or NTLM), never Basic. Where
+// the system has no settings of its own, libcurl's proxy environment variables stay in force.
 void ApplySystemProxy(CURL* handle, const std::string& url);

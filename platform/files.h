@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -68,5 +69,10 @@ class OutputFile {
 
 // Reads a whole file; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Adds `bytes` at the end of an existing file, never creating one and never writing through a
+// link. False when the file is missing, is no plain file, is open for writing elsewhere, or not
+// all bytes could be written.
+bool AppendToFile(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// Where the maker's services are: host names (with optional ":port") and the extra trusted CA
-// bundle. Built into the program; tests replace the values before any transfer starts.
+// Where the maker's services are: host names (with optional ":port") and, in test builds, an extra
+// trusted CA bundle. Built into the program; tests replace the values before any transfer starts.
 #pragma once
 
 #include <string>
@@ -9,7 +9,9 @@ struct ServiceEndpoints {
   std::string downloadHost;
   std::string versionHost;
   std::string statsHost;
-  std::string extraCaBundle;  // empty: the system's trust store only
+  // The PEM text of extra trusted CA certificates, for test builds (their loopback services'
+  // test CA); empty: the system's trust store only.
+  std::string extraCaPem;
 };
 
 // The values the program was built with (defined by the build-settings library that the program

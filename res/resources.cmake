@@ -73,14 +73,24 @@ list(JOIN _parts "," TESSARON_VERSION_COMMAS)
 set(TESSARON_SIGN_CERT "" CACHE FILEPATH "Code-signing certificate (PEM); empty: no signing")
 set(TESSARON_SIGN_KEY "" CACHE FILEPATH "Private key (PEM) of the code-signing certificate")
 set(TESSARON_SIGN_PASS_FILE "" CACHE FILEPATH "File holding the private key's pass phrase, if any")
+set(TESSARON_SIGN_TIMESTAMP_URL "" CACHE STRING
+    "RFC 3161 time-stamp server for the signatures (they then outlive the certificate)")
 if(TESSARON_SIGN_CERT OR TESSARON_SIGN_KEY)
   find_program(TESSARON_OSSLSIGNCODE osslsigncode REQUIRED)
+  if(NOT TESSARON_SIGN_TIMESTAMP_URL)
+    message(WARNING "TESSARON_SIGN_TIMESTAMP_URL is not set: the signatures carry no time stamp "
+                    "and become invalid when the signing certificate expires.")
+  endif()
+elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+  message(WARNING "No code-signing certificate (TESSARON_SIGN_CERT, TESSARON_SIGN_KEY): the "
+                  "Windows programs of this release build will be unsigned.")
 endif()
 
 # tessaron_windows_program(<exe> DESCRIPTION <text> LEVEL asInvoker|requireAdministrator
 #                          [RESOURCES <tessaron_add_resources target>] [WINDOWED])
 # The executable's resources: the resource table's files, its manifest (execution level, common
-# controls 6) and its version; then, when the build is given a key, its Authenticode signature.
+# controls 6), its version and its entry point; then, when the build is given a key, its
+# Authenticode signature.
 # WINDOWED: a window program, which opens no console window when it starts. The resources target
 # must be defined before (cmake/windows.cmake orders the folders so).
 function(tessaron_windows_program exe)
@@ -104,14 +114,24 @@ function(tessaron_windows_program exe)
   configure_file(${TESSARON_RES_TOOLS}/windows/program.rc.in ${_dir}/${exe}.rc @ONLY)
   set_source_files_properties(${_dir}/${exe}.rc PROPERTIES OBJECT_DEPENDS "${_depends}")
   target_sources(${exe} PRIVATE ${_dir}/${exe}.rc)
+  # Its entry point restricts the DLL search to the system folder before the C runtime starts
+  # (platform/win32/program_entry.cpp); 32-bit symbols carry a leading underscore.
+  set(_entry TessaronConsoleEntry)
   if(ARG_WINDOWED)
     target_link_options(${exe} PRIVATE -mwindows)
+    set(_entry TessaronWindowEntry)
   endif()
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(_entry _${_entry})
+  endif()
+  target_link_libraries(${exe} PRIVATE tessaron_program_entry)
+  target_link_options(${exe} PRIVATE -Wl,--entry=${_entry})
   if(TESSARON_SIGN_CERT OR TESSARON_SIGN_KEY)
     add_custom_command(TARGET ${exe} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -DOSSLSIGNCODE=${TESSARON_OSSLSIGNCODE}
               -DCERT=${TESSARON_SIGN_CERT} -DKEY=${TESSARON_SIGN_KEY}
               -DPASS_FILE=${TESSARON_SIGN_PASS_FILE} -DNAME=${TESSARON_PRODUCT}
+              -DTIMESTAMP_URL=${TESSARON_SIGN_TIMESTAMP_URL}
               -DURL=https://${TESSARON_WEB_HOST} -DPROGRAM=$<TARGET_FILE:${exe}>
               -P ${PROJECT_SOURCE_DIR}/cmake/sign_windows_program.cmake
       COMMENT "Signing ${exe}.exe" VERBATIM)

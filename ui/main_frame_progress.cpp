@@ -12,6 +12,7 @@
 #include "toolkit/controls/progress.h"
 #include "toolkit/controls/tab_layout.h"
 #include "ui/main_frame.h"
+#include "util/person_start.h"
 
 namespace {
 
@@ -102,6 +103,10 @@ void MainFrame::NextSlide() {
 void MainFrame::StartProduct() {
   const std::string product = installFolder + "\\" + kProductExeName;
   // Not waited for, and a product that does not start changes nothing: the setup closes anyway.
-  platform::StartProcess(product, "\"" + product + "\"", installFolder);
+  // It runs as the signed-in user, not as this administrator (util/person_start.h); the shell
+  // gives it the same command line, the quoted path.
+  StartForPerson("the product", product, "", installFolder, [&] {
+    return platform::StartProcess(product, "\"" + product + "\"", installFolder);
+  });
   CloseOnceWorkerEnded();
 }

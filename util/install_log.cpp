@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/files.h"
 #include "platform/owned_file.h"
 #include "util/calendar_clock.h"
 
@@ -15,6 +16,7 @@ constexpr int kMaxCounter = 1000;
 struct LogState {
   std::mutex mutex;
   platform::OwnedFile file;
+  std::string lastPath;  // the log opened last, open or not
 };
 
 LogState& State() {
@@ -60,11 +62,27 @@ std::string OpenInstallLog(const std::string& folder) {
     // never written; the next counter is tried.
     state.file = platform::OwnedFile::CreateNew(path);
     if (state.file.IsOpen()) {
+      state.lastPath = path;
       return path;
     }
   }
   return "";
 }
+
+namespace {
+
+// One stamped line; line breaks in `text` become blanks.
+std::string LineOf(std::string_view text) {
+  std::string line = StampsOf(CalendarTime()).time + "  ";
+  line.reserve(line.size() + text.size() + 1);
+  for (const char c : text) {
+    line += c == '\n' || c == '\r' ? ' ' : c;
+  }
+  line += '\n';
+  return line;
+}
+
+}  // namespace
 
 void LogLine(std::string_view text) {
   LogState& state = State();
@@ -72,13 +90,19 @@ void LogLine(std::string_view text) {
   if (!state.file.IsOpen()) {
     return;
   }
-  std::string line = StampsOf(CalendarTime()).time + "  ";
-  line.reserve(line.size() + text.size() + 1);
-  for (const char c : text) {
-    line += c == '\n' || c == '\r' ? ' ' : c;
-  }
-  line += '\n';
+  const std::string line = LineOf(text);
   state.file.Append(line.data(), line.size());
+}
+
+void LogLineAfterRun(std::string_view text) {
+  LogState& state = State();
+  const std::lock_guard lock(state.mutex);
+  const std::string line = LineOf(text);
+  if (state.file.IsOpen()) {
+    state.file.Append(line.data(), line.size());
+  } else if (!state.lastPath.empty()) {
+    platform::AppendToFile(state.lastPath, line);
+  }
 }
 
 void CloseInstallLog() {

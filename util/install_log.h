@@ -19,6 +19,11 @@ void LogLine(std::string_view text);
 // Closes the log; later lines go nowhere until the next one is opened.
 void CloseInstallLog();
 
+// Adds one line to the log that is open, else to the last one that was (opened again to add it
+// at its end): for what the window does after the run has closed its log, such as starting the
+// product or the browser. Does nothing when no log was ever opened.
+void LogLineAfterRun(std::string_view text);
+
 // `text` in double quotes, with quotes, backslashes and control characters escaped: for values
 // that come from outside (a server's answer), so they cannot forge lines of their own.
 std::string LogQuote(std::string_view text);

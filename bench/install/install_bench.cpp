@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   Endpoints().downloadHost = services.HostPort(Listener::kHttps);
   Endpoints().statsHost = services.HostPort(Listener::kHttps);
   Endpoints().webHost = services.HostPort(Listener::kHttps);
-  Endpoints().extraCaBundle = services.CaBundlePath();
+  Endpoints().extraCaPem = services.CaBundlePem();
   SetPauseHook([](int) {});
   g_installBaseDir = "C:\\Program Files (x86)";
 

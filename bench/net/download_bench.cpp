@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   services.Configure("/package.zip", test_support::Rule().BodyFile(body));
-  Endpoints().extraCaBundle = services.CaBundlePath();
+  Endpoints().extraCaPem = services.CaBundlePem();
   const std::string url = services.Url(test_support::Listener::kHttps, "/package.zip");
   const std::string oursWindows = "C:\\Users\\Public\\ours.bin";
   const std::string oursNative = root + "/drive_c/Users/Public/ours.bin";

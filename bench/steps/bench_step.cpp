@@ -7,6 +7,8 @@
 // Exit code 0 when the step succeeded, 1 when it failed, 2 for a usage error.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "install/install.h"
@@ -29,7 +31,11 @@ int main(int argc, char** argv) {
   bool ok = false;
   if (step == "download") {
     if (argc == 5) {
-      Endpoints().extraCaBundle = argv[4];
+      // The CA as a test build carries it built in.
+      std::ifstream ca(argv[4], std::ios::binary);
+      std::ostringstream pem;
+      pem << ca.rdbuf();
+      Endpoints().extraCaPem = pem.str();
     }
     ok = HttpClient::DownloadFile(argv[2], argv[3]) == 0;
   } else if (step == "extract") {

@@ -1,49 +1,15 @@
 // Saving link files through the shell's own link object (IShellLinkA and its IPersistFile), with
 // COM initialised for the calling thread around the work.
 #include "platform/shell_links.h"
-#include "platform/win32/windows_api.h"
-// windows_api.h first: the shell headers need windows.h.
-#include <objbase.h>
+#include "platform/win32/com_ptr.h"
+// com_ptr.h first: the shell headers need windows.h.
 #include <shlobj.h>
 
 namespace platform {
 namespace {
 
-// Releases a COM interface when it goes.
-template <typename Interface>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (pointer_ != nullptr) {
-      pointer_->Release();
-    }
-  }
-  Interface* operator->() const { return pointer_; }
-  void** Out() { return reinterpret_cast<void**>(&pointer_); }
-
- private:
-  Interface* pointer_ = nullptr;
-};
-
-// COM for the calling thread, whatever the initialisation answered (an already initialised
-// thread answers S_FALSE and still needs the matching uninitialisation).
-class ComScope {
- public:
-  ComScope() : result_(::CoInitialize(nullptr)) {}
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-  ~ComScope() {
-    if (SUCCEEDED(result_)) {
-      ::CoUninitialize();
-    }
-  }
-
- private:
-  HRESULT result_;
-};
+using win32::ComPtr;
+using win32::ComScope;
 
 // The link file's name in UTF-16 through the system's ANSI code page, as the shell takes it.
 std::wstring LinkFileName(const std::string& linkPath) {
@@ -66,7 +32,7 @@ ShellResult SaveShellLink(const ShellLink& link, const std::string& linkPath) {
   const ComScope com;
   ComPtr<IShellLinkA> shellLink;
   HRESULT result = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_IShellLinkA, shellLink.Out());
+                                      IID_IShellLinkA, shellLink.OutVoid());
   if (FAILED(result)) {
     return result;
   }
@@ -79,7 +45,7 @@ ShellResult SaveShellLink(const ShellLink& link, const std::string& linkPath) {
     shellLink->SetIconLocation(link.iconPath.c_str(), link.iconIndex);
   }
   ComPtr<IPersistFile> file;
-  result = shellLink->QueryInterface(IID_IPersistFile, file.Out());
+  result = shellLink->QueryInterface(IID_IPersistFile, file.OutVoid());
   if (FAILED(result)) {
     return result;
   }

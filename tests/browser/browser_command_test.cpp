@@ -1,5 +1,5 @@
 // The text logic of the browser launch: ReplaceAll, the choice of the command template, putting the
-// URL in and the length limit.
+// URL in, the length limit, and the program parted from its parameters.
 #include <gtest/gtest.h>
 
 #include "browser/browser_command.h"
@@ -56,6 +56,30 @@ TEST(BuildBrowserCommandLine, PlaceholderOrAppendAndTheLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.commandTemplate.substr(0, 40));
     EXPECT_EQ(BuildBrowserCommandLine(c.commandTemplate, u), c.line);
+  }
+}
+
+TEST(SplitProgram, TheFirstItemAsTheSystemFindsTheProgram) {
+  struct Case {
+    std::string line, program, parameters;
+  };
+  const Case cases[] = {
+      {R"("C:\B\b.exe" --url "https://h/p")", R"(C:\B\b.exe)", R"(--url "https://h/p")"},
+      {R"("C:\Program Files\B\b.exe" "https://h/p")", R"(C:\Program Files\B\b.exe)",
+       R"("https://h/p")"},
+      {R"(C:\B\b.exe https://h/p)", R"(C:\B\b.exe)", "https://h/p"},
+      {"C:\\B\\b.exe \t  -a  -b ", R"(C:\B\b.exe)", "-a  -b "},  // the rest exactly as written
+      {R"(C:\Program Files\b.exe x)", R"(C:\Program)", R"(Files\b.exe x)"},
+      {R"(C:\"B dir"\b.exe x)", R"(C:\B dir\b.exe)", "x"},  // quotes only group
+      {R"("C:\B\b.exe)", R"(C:\B\b.exe)", ""},               // an open quote runs to the end
+      {"b.exe", "b.exe", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const CommandLineParts parts = SplitProgram(c.line);
+    EXPECT_EQ(parts.program, c.program);
+    EXPECT_EQ(parts.parameters, c.parameters);
   }
 }
 

@@ -32,10 +32,12 @@ std::string ReadText(const std::string& path);
 std::string LoggedPath(const CliResult& run);
 
 // The services side of a suite's fixture: the maker services, the download server's address as
-// the program reaches it, and the timing of the last run.
+// the program reaches it, and the timing of the last run. `pkiFolder` holds the test CA that the
+// program carries built in (empty: the build's own).
 class CliScenario {
  protected:
-  explicit CliScenario(std::string downloadBase) : downloadBase_(std::move(downloadBase)) {}
+  explicit CliScenario(std::string downloadBase, std::string pkiFolder = {})
+      : services_(std::move(pkiFolder)), downloadBase_(std::move(downloadBase)) {}
 
   // Starts the services on the two ports, with both reports answered "ok"; false (with
   // services_.Error()) when they do not start.

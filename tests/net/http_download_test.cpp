@@ -205,6 +205,8 @@ TEST_F(DownloadTest, CertificatesAndHostNamesAreChecked) {
       {"test CA not trusted", Listener::kHttps, false, -1},
       {"self-signed", Listener::kHttpsUntrusted, true, -1},
       {"wrong host name", Listener::kHttpsWrongHost, true, -1},
+      // Where revocation is checked (Schannel), an unreachable revocation list is no refusal.
+      {"revocation list out of reach", Listener::kHttpsRevocationOffline, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,7 +214,7 @@ TEST_F(DownloadTest, CertificatesAndHostNamesAreChecked) {
       continue;  // Wine's Schannel accepts any certificate without a CA file
     }
     platform::DeleteFile(kTarget);
-    Endpoints().extraCaBundle = c.trustTestCa ? Services().CaBundlePath() : "";
+    Endpoints().extraCaPem = c.trustTestCa ? Services().CaBundlePem() : "";
     EXPECT_EQ(HttpClient::DownloadFile(Services().Url(c.listener, "/pkg.zip"), kTarget), c.result);
     EXPECT_EQ(Downloaded().has_value(), c.result == 0);
   }

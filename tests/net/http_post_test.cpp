@@ -161,7 +161,7 @@ TEST_F(PostTest, CertificateChoice) {
     if (!c.extraCa && !c.requestCa && test_support::UnderWine()) {
       continue;  // Wine's Schannel accepts any certificate without a CA file
     }
-    Endpoints().extraCaBundle = c.extraCa ? Services().CaBundlePath() : "";
+    Endpoints().extraCaPem = c.extraCa ? Services().CaBundlePem() : "";
     response_.Release();
     HttpRequest request = Request("POST", "/s");
     request.url = Services().Url(c.listener, "/s");

@@ -3,10 +3,19 @@
 absolute form and tunnels CONNECT, to loopback hosts only, and records each request it gets as one
 JSON line {"method": ..., "target": ...} before it forwards it.
 
-    loopback_proxy.py --port N --record FILE [--ready-file F]
+    loopback_proxy.py --port N --record FILE [--ready-file F] [--auth-file F]
+
+--auth-file names a file, read at each connection, that says what the proxy asks of its clients:
+absent or "none" nothing; "basic" Basic credentials (which it never accepts); "ntlm" an NTLM
+sign-in: it answers the client's first message with a challenge and lets the request through
+after the client's answer, whose user and domain it records ({"auth": "NTLM", "user": ...,
+"domain": ...}; it cannot check the password). Every Proxy-Authorization a client sends is
+recorded by its scheme ({"auth": "Basic"}, {"auth": "NTLM", "message": 1}, ...).
 """
 import argparse
+import base64
 import json
+import struct
 import os
 import signal
 import socket
@@ -40,8 +49,50 @@ def split_host_port(text, default_port):
     return host.strip("[]"), int(port) if port else default_port
 
 
+# NTLM's challenge (its second message): Unicode, NTLM, extended session security, target info
+# (the domain "TESTDOMAIN" and the end of the list), a fixed challenge.
+NTLM_DOMAIN = "TESTDOMAIN".encode("utf-16-le")
+NTLM_TARGET_INFO = struct.pack("<HH", 2, len(NTLM_DOMAIN)) + NTLM_DOMAIN + struct.pack("<HH", 0, 0)
+NTLM_FLAGS = 0x00000001 | 0x00000004 | 0x00000200 | 0x00008000 | 0x00080000 | 0x00800000 | \
+    0x00010000
+
+
+def ntlm_challenge():
+    header_size = 48
+    payload = NTLM_DOMAIN + NTLM_TARGET_INFO
+    return (b"NTLMSSP\0" + struct.pack("<I", 2) +
+            struct.pack("<HHI", len(NTLM_DOMAIN), len(NTLM_DOMAIN), header_size) +
+            struct.pack("<I", NTLM_FLAGS) + b"\x01\x23\x45\x67\x89\xab\xcd\xef" + b"\0" * 8 +
+            struct.pack("<HHI", len(NTLM_TARGET_INFO), len(NTLM_TARGET_INFO),
+                        header_size + len(NTLM_DOMAIN)) + payload)
+
+
+def ntlm_message(token):
+    """(message type, fields) of an NTLM message; type 0 when it is not one."""
+    try:
+        data = base64.b64decode(token)
+    except ValueError:
+        return 0, {}
+    if len(data) < 12 or data[:8] != b"NTLMSSP\0":
+        return 0, {}
+    kind = struct.unpack_from("<I", data, 8)[0]
+    if kind != 3 or len(data) < 52:
+        return kind, {}
+
+    def field(at):
+        length, _, offset = struct.unpack_from("<HHI", data, at)
+        return data[offset:offset + length]
+
+    flags = struct.unpack_from("<I", data, 60)[0] if len(data) >= 64 else 0
+    encoding = "utf-16-le" if flags & 1 else "latin-1"
+    return 3, {"domain": field(28).decode(encoding, "replace"),
+               "user": field(36).decode(encoding, "replace"),
+               "nt_response_bytes": len(field(20))}
+
+
 class Handler(socketserver.StreamRequestHandler):
-    def handle(self):
+    def read_head(self):
+        """(method, target, version, header lines) of the next request; None at the end."""
         request_line = self.rfile.readline(65536).decode("latin-1")
         headers = []
         while True:
@@ -51,9 +102,57 @@ class Handler(socketserver.StreamRequestHandler):
             headers.append(line.decode("latin-1"))
         parts = request_line.split()
         if len(parts) != 3:
-            return
-        method, target, version = parts
-        self.server.record({"method": method, "target": target})
+            return None
+        return (*parts, headers)
+
+    def ask(self, challenge, headers):
+        """Answers 407 asking for `challenge`; the connection stays for the next request."""
+        length = next((int(h.split(":", 1)[1]) for h in headers
+                       if h.lower().startswith("content-length:")), 0)
+        if length:
+            self.rfile.read(length)
+        self.wfile.write(b"HTTP/1.1 407 Proxy Authentication Required\r\n" +
+                         b"".join(b"Proxy-Authenticate: " + c.encode() + b"\r\n"
+                                  for c in challenge) +
+                         b"Content-Length: 0\r\nProxy-Connection: keep-alive\r\n\r\n")
+        self.wfile.flush()
+
+    def authenticated(self, head):
+        """Plays the proxy's sign-in for one request; True when the request may go on, False
+        when it was answered with 407 (the client may try again on this connection)."""
+        mode = self.server.auth_mode()
+        if mode == "none":
+            return True
+        authorization = next((h.split(":", 1)[1].strip() for h in head[3]
+                              if h.lower().startswith("proxy-authorization:")), "")
+        scheme, _, token = authorization.partition(" ")
+        entry = {}
+        if scheme:
+            entry = {"auth": scheme}
+            if scheme.lower() == "ntlm":
+                kind, fields = ntlm_message(token)
+                entry.update(message=kind, **fields)
+            self.server.record(entry)
+        if mode == "ntlm" and entry.get("auth", "").lower() == "ntlm":
+            if entry["message"] == 1:
+                self.ask(["NTLM " + base64.b64encode(ntlm_challenge()).decode()], head[3])
+                return False
+            if entry["message"] == 3 and entry.get("user"):
+                return True
+        self.ask(["NTLM"] if mode == "ntlm" else ['Basic realm="tessaron-test"'], head[3])
+        return False
+
+    def handle(self):
+        for _ in range(8):  # an authentication takes three requests on one connection
+            head = self.read_head()
+            if head is None:
+                return
+            self.server.record({"method": head[0], "target": head[1]})
+            if self.authenticated(head):
+                self.forward(*head)
+                return
+
+    def forward(self, method, target, version, headers):
         if method == "CONNECT":
             host, port = split_host_port(target, 443)
             upstream = self.open(host, port)
@@ -111,10 +210,18 @@ class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, port, record_path):
+    def __init__(self, port, record_path, auth_path):
         super().__init__(("127.0.0.1", port), Handler)
         self.record_path = record_path
+        self.auth_path = auth_path
         self.lock = threading.Lock()
+
+    def auth_mode(self):
+        try:
+            with open(self.auth_path, encoding="utf-8") as f:
+                return f.read().strip() or "none"
+        except (OSError, TypeError):
+            return "none"
 
     def record(self, entry):
         with self.lock, open(self.record_path, "a", encoding="utf-8") as out:
@@ -126,8 +233,9 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--record", required=True)
     parser.add_argument("--ready-file")
+    parser.add_argument("--auth-file")
     args = parser.parse_args()
-    server = Server(args.port, args.record)
+    server = Server(args.port, args.record, args.auth_file)
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     if args.ready_file:
         tmp = args.ready_file + ".tmp"

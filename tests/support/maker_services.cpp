@@ -27,6 +27,8 @@ const char* ListenerName(Listener listener) {
       return "https_wrong_host";
     case Listener::kHttpsUntrusted:
       return "https_untrusted";
+    case Listener::kHttpsRevocationOffline:
+      return "https_revocation_offline";
   }
   return "";
 }
@@ -59,12 +61,18 @@ bool MakerServices::ReadReady() {
   if (ports == ready->end()) {
     return false;
   }
-  for (Listener listener :
-       {Listener::kHttp, Listener::kHttps, Listener::kHttpsWrongHost, Listener::kHttpsUntrusted}) {
+  for (Listener listener : {Listener::kHttp, Listener::kHttps, Listener::kHttpsWrongHost,
+                            Listener::kHttpsUntrusted, Listener::kHttpsRevocationOffline}) {
     ports_[listener] = JsonInt(*ports, ListenerName(listener));
   }
   ca_path_ = ServicesPath(JsonText(*ready, "ca"));
   return true;
+}
+
+std::string MakerServices::CaBundlePem() const {
+  std::string pem;
+  ReadFile(ca_path_, pem);
+  return pem;
 }
 
 int MakerServices::Port(Listener listener) const {

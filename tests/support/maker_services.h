@@ -24,6 +24,9 @@ enum class Listener {
   kHttps,           // TLS, certificate for localhost and 127.0.0.1 from the test CA
   kHttpsWrongHost,  // TLS, certificate from the test CA for wrong-host.example only
   kHttpsUntrusted,  // TLS, self-signed certificate for localhost and 127.0.0.1
+  // TLS, certificate from the test CA for localhost and 127.0.0.1 whose revocation list is said
+  // to be where nothing listens
+  kHttpsRevocationOffline,
 };
 
 class MakerServices {
@@ -57,6 +60,8 @@ class MakerServices {
   std::string Url(Listener listener, std::string_view path = "/") const;
   // The test CA's certificate (PEM): trusting it makes kHttps verify.
   const std::string& CaBundlePath() const { return ca_path_; }
+  // Its text, as a program carries it built in; empty when it cannot be read.
+  std::string CaBundlePem() const;
   // A folder of this instance for the test's own files (body files, downloads); removed with it.
   const std::string& Folder() const { return dir_.path(); }
 

@@ -29,7 +29,7 @@ class ServicesFixture : public SystemRootFixture {
     Endpoints().statsHost = services_->HostPort(Listener::kHttps);
     Endpoints().downloadHost = services_->HostPort(Listener::kHttps);
     Endpoints().webHost = services_->HostPort(Listener::kHttps);
-    Endpoints().extraCaBundle = services_->CaBundlePath();
+    Endpoints().extraCaPem = services_->CaBundlePem();
     services_->ClearRules();
     services_->ClearRequests();
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "install/install_stage.h"
+#include "platform/desktop_start.h"
 #include "product/service_endpoints.h"
 #include "tests/support/recording_program.h"
 #include "tests/ui/ui_fixture.h"
@@ -183,6 +184,52 @@ TEST_F(InstallDisplayTest, CompletionRestoresAMinimisedWindowAndStartsTheProduct
   EXPECT_EQ(runs[0].folder, std::filesystem::canonical(ProductNative()).string());
   EXPECT_EQ(runs[0].self, ProductNative("Tessaron Pellomar Transfer.exe"));
   EXPECT_TRUE(runs[0].args.empty());
+}
+
+// Run as administrator, the window starts the browser and the product through the desktop's
+// shell, so they run as the signed-in user: with the command line and folder a direct start would
+// give them.
+TEST_F(InstallDisplayTest, AsAdministratorTheShellStartsTheBrowserAndTheProduct) {
+  std::vector<std::string> shellStarts;
+  platform::SetDesktopShellForTesting(
+      true,
+      [&](const std::string& program, const std::string& parameters, const std::string& folder) {
+        shellStarts.push_back(program + "|" + parameters + "|" + folder);
+        return std::string();
+      });
+  const std::string browserRecord = InstallFakeBrowser();
+  log_->worker = [](const std::string&) {
+    SendStage(Started);
+    SendStage(DownloadFailed);
+    return false;
+  };
+  StartInstalling();
+  ASSERT_TRUE(Applied(2));
+  EXPECT_EQ(shellStarts,
+            std::vector<std::string>{"C:\\Browser\\browser.exe|\"" + DownloadGuideUrl() + "\"|"});
+  SystemClose(*frame_);
+  ASSERT_TRUE(log_->destroyed);
+
+  shellStarts.clear();
+  log_ = std::make_shared<FrameLog>();
+  log_->worker = [](const std::string&) {
+    SendStage(Completed);
+    return true;
+  };
+  StartInstalling();
+  ASSERT_TRUE(PumpUntil([this] { return Page() == 2; }));
+  const std::string productRecord = Root() + "/product-runs";
+  ASSERT_TRUE(
+      RecordingProgram::Install(ProductNative("Tessaron Pellomar Transfer.exe"), productRecord));
+  ASSERT_TRUE(Click(*frame_, "btn_exec"));
+  ASSERT_TRUE(PumpUntil([this] { return log_->destroyed; }));
+  const std::string folder = "C:\\Program Files (x86)\\Tessaron Pellomar Transfer";
+  EXPECT_EQ(shellStarts,
+            std::vector<std::string>{folder + "\\Tessaron Pellomar Transfer.exe||" + folder});
+  platform::SetDesktopShellForTesting(false, nullptr);
+  usleep(200000);
+  EXPECT_TRUE(RecordingProgram::Runs(browserRecord).empty()) << "nothing was started directly";
+  EXPECT_TRUE(RecordingProgram::Runs(productRecord).empty()) << "nothing was started directly";
 }
 
 TEST_F(InstallDisplayTest, ProductThatDoesNotStartStillCloses) {

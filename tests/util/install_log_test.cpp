@@ -77,6 +77,25 @@ TEST_F(InstallLogTest, OutsideTextCannotForgeLines) {
             "2025-01-15 12:34:56.000  plain line  with a break\n");
 }
 
+// The window starts the product or the browser after the run has closed its log; those lines go
+// to the end of the run's log, not to a new one.
+TEST_F(InstallLogTest, LinesAfterTheRunGoToTheEndOfItsLog) {
+  ASSERT_FALSE(OpenInstallLog(temp_).empty());
+  LogLine("during the run");
+  LogLineAfterRun("while open");
+  CloseInstallLog();
+  LogLineAfterRun("after the run");
+  ASSERT_FALSE(OpenInstallLog(temp_).empty());
+  CloseInstallLog();
+  LogLineAfterRun("after the second run");
+  EXPECT_EQ(Text("tessaron-setup-20250115-1.log"),
+            "2025-01-15 12:34:56.000  during the run\n"
+            "2025-01-15 12:34:56.000  while open\n"
+            "2025-01-15 12:34:56.000  after the run\n");
+  EXPECT_EQ(Text("tessaron-setup-20250115-2.log"),
+            "2025-01-15 12:34:56.000  after the second run\n");
+}
+
 TEST_F(InstallLogTest, NoFolderNoLog) {
   EXPECT_EQ(OpenInstallLog("C:\\No Such Folder\\"), "");
   LogLine("goes nowhere");

@@ -28,6 +28,7 @@ LISTENERS = {
     "https": "server",
     "https_wrong_host": "wrong_host",
     "https_untrusted": "untrusted",
+    "https_revocation_offline": "revocation_offline",
 }
 
 

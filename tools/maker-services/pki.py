@@ -9,18 +9,26 @@ import tempfile
 import time
 
 # Bump when the set of files or their extensions change, so old folders are regenerated.
-PKI_VERSION = 2
+PKI_VERSION = 3
 MARKER = "pki.json"
 CA_DAYS = 3650
 LEAF_DAYS = 825
 # Regenerate when a certificate would expire within this many seconds.
 MIN_REMAINING = 7 * 24 * 3600
 
-# Each server certificate: file stem -> (subject CN, subjectAltName, signed by the CA?).
+# Where the revocation list of the "revocation_offline" certificate is said to be: port 1
+# (tcpmux), where nothing listens on a test machine, so a client that checks revocation finds
+# the list out of reach, as behind a company's firewall.
+UNREACHABLE_CRL = "http://127.0.0.1:1/tessaron-test-ca.crl"
+
+# Each server certificate: file stem -> (subject CN, subjectAltName, signed by the CA?, extra
+# extension lines).
 SERVERS = {
-    "server": ("localhost", "DNS:localhost,IP:127.0.0.1", True),
-    "wrong_host": ("wrong-host.example", "DNS:wrong-host.example", True),
-    "untrusted": ("Tessaron Untrusted Test Server", "DNS:localhost,IP:127.0.0.1", False),
+    "server": ("localhost", "DNS:localhost,IP:127.0.0.1", True, ""),
+    "wrong_host": ("wrong-host.example", "DNS:wrong-host.example", True, ""),
+    "untrusted": ("Tessaron Untrusted Test Server", "DNS:localhost,IP:127.0.0.1", False, ""),
+    "revocation_offline": ("localhost", "DNS:localhost,IP:127.0.0.1", True,
+                           "crlDistributionPoints = URI:" + UNREACHABLE_CRL + "\n"),
 }
 
 LEAF_EXTENSIONS = """[v3]
@@ -30,7 +38,7 @@ extendedKeyUsage = serverAuth
 subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
 subjectAltName = {san}
-"""
+{extra}"""
 
 
 class PkiError(Exception):
@@ -106,7 +114,7 @@ def _make_ca(openssl, folder):
         "-addext", "subjectKeyIdentifier=hash", "-out", cert))
 
 
-def _make_server(openssl, folder, stem, cn, san, signed):
+def _make_server(openssl, folder, stem, cn, san, signed, extra):
     key = os.path.join(folder, stem + ".key")
     cert = os.path.join(folder, stem + ".pem")
     _new_key(openssl, key)
@@ -120,7 +128,7 @@ def _make_server(openssl, folder, stem, cn, san, signed):
     csr = os.path.join(folder, stem + ".csr")
     ext = os.path.join(folder, stem + ".ext")
     with open(ext, "w") as f:
-        f.write(LEAF_EXTENSIONS.format(san=san))
+        f.write(LEAF_EXTENSIONS.format(san=san, extra=extra))
     _openssl(openssl, "req", "-new", "-key", key, "-subj", "/CN=" + cn, "-out", csr)
     _signed_until_full_length(openssl, cert, lambda: _openssl(
         openssl, "x509", "-req", "-in", csr, "-CA", os.path.join(folder, "ca.pem"),
@@ -165,8 +173,8 @@ def ensure_pki(folder, openssl="openssl"):
             except FileNotFoundError:
                 pass
             _make_ca(openssl, folder)
-            for stem, (cn, san, signed) in SERVERS.items():
-                _make_server(openssl, folder, stem, cn, san, signed)
+            for stem, (cn, san, signed, extra) in SERVERS.items():
+                _make_server(openssl, folder, stem, cn, san, signed, extra)
             fd, tmp = tempfile.mkstemp(dir=folder, prefix=".marker-")
             with os.fdopen(fd, "w") as f:
                 json.dump({"version": PKI_VERSION,
@@ -177,3 +185,13 @@ def ensure_pki(folder, openssl="openssl"):
     for stem in SERVERS:
         paths[stem] = (os.path.join(folder, stem + ".pem"), os.path.join(folder, stem + ".key"))
     return paths
+
+
+if __name__ == "__main__":
+    # pki.py FOLDER: makes the PKI there unless a valid one is there (the builds make the test CA
+    # that their loopback programs carry built in).
+    import sys
+    try:
+        ensure_pki(os.path.abspath(sys.argv[1]))
+    except (IndexError, PkiError, OSError) as e:
+        sys.exit("pki.py FOLDER: %s" % e)

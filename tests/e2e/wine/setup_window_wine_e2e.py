@@ -5,20 +5,40 @@ services, installing into the prefix's drive C:. Controls are found by name in t
 viewer's control tree of the same layout (tessaron-skin-view.exe draws the same rectangles,
 checked by skin_tree_wine_test.py).
 
+The installation and the failed download run twice: once from the build folder, with Wine
+tracing the DLLs the program loads, and once as a person runs it, from a Downloads folder where
+a web page has dropped a DLL of every such name (the marker DLL PLANTED_DLL, which leaves a file
+beside itself when loaded), with Wine told to prefer them (WINEDLLOVERRIDES=NAME=n,b). Not one
+may be loaded: the program restricts the DLL search to the system folder before it loads
+anything that is not on the system's KnownDLLs list. Not planted: the KnownDLLs, which Windows
+never looks for beside a program; the DLLs that Wine maps for the program's import table before
+its first instruction (Wine has no KnownDLLs; Windows maps them from that list); and those that
+Wine's own DLLs load through their delayed imports, which Wine 8 looks for beside the program
+whatever the program asked (Windows keeps to the restriction). The installation log says
+how the product and the browser were started: through the desktop shell when Wine's explorer
+has registered its shell windows by then, else directly; either way with the same command line
+and current folder.
+
 usage: setup_window_wine_e2e.py SETUP_EXE RECORDER_EXE SKIN_VIEW MAKER_SERVICES HTTP_PORT
-                                HTTPS_PORT WORK_DIR
+                                HTTPS_PORT WORK_DIR PLANTED_DLL OBJDUMP
   SETUP_EXE is tessaron-setup-loopback.exe (endpoints localhost:HTTP_PORT / :HTTPS_PORT, trusting
-  C:/tessaron-test/ca.pem); RECORDER_EXE is tessaron_test_start_recorder.exe, which stands in
-  for the installed product and for the default browser; SKIN_VIEW is the Linux skin viewer.
+  the test CA of the Windows build built in, whose PKI folder TESSARON_WINE_PKI names);
+  RECORDER_EXE is tessaron_test_start_recorder.exe, which stands in for the installed product
+  and for the default browser; SKIN_VIEW is the Linux skin viewer.
   WORK_DIR keeps the screenshots (main window, installing page, licence window) and the logs.
+  PLANTED_DLL is tessaron_test_planted_dll.dll; OBJDUMP reads import tables.
 Needs WINEPREFIX and DISPLAY.
 """
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
 import time
+
+from system_dlls import (import_closure, is_known_dll, loaded_system_dlls, wine_dll_folder,
+                         wines_delayed_imports)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from setup_window import (FAILURES, MAIN_TITLE, PAGE0_TAB_ORDER, PRODUCT, Desktop,  # noqa: E402
@@ -77,13 +97,23 @@ class Wine:
         return (WINE64 if self.env.get("WINEARCH") == "win64" and os.path.exists(WINE64)
                 else "wine")
 
-    def reg(self, *args):
-        return subprocess.run([self.loader(), "reg", *args], env=self.env, capture_output=True,
+    def run(self, *args):
+        """A Windows command (reg, taskkill, ...) under Wine; its completed process."""
+        return subprocess.run([self.loader(), *args], env=self.env, capture_output=True,
                               text=True, timeout=120)
+
+    def reg(self, *args):
+        return self.run("reg", *args)
 
     def start(self, program, log, extra_env=None):
         return subprocess.Popen([self.loader(), program], env=dict(self.env, **(extra_env or {})),
                                 stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+
+
+def record_runs_of(recorder, record):
+    """Makes the recorder at `recorder` (a Linux path) record its runs in the folder `record`."""
+    with open(recorder + ".record", "w") as f:
+        f.write(windows_path(record) + "\n")
 
 
 def runs_in(record):
@@ -101,17 +131,20 @@ class Context:
         self.setup_exe, self.recorder, self.skin_view, services = args[:4]
         self.work = args[6]
         self.program_log = None
+        self.planted_dll, self.objdump = args[7], args[8]
+        # The run: "" from the build folder, "planted-" from a Downloads folder with planted DLLs.
+        self.tag = ""
+        self.run_env = {"WINEDEBUG": "+loaddll"}
         os.makedirs(self.work, exist_ok=True)
         self.desktop = Desktop(own_display=False)
         record_failures_of(self.desktop, os.path.join(self.work, "failures"))
         self.wine = Wine(self.desktop)
         self.layouts = Layouts(self.skin_view)
-        pki = os.path.join(self.work, "pki")
-        self.services = LocalhostServices(services, pki, self.work, int(args[4]), int(args[5]))
+        self.services = LocalhostServices(services, os.environ["TESSARON_WINE_PKI"], self.work,
+                                          int(args[4]), int(args[5]))
         os.makedirs(self.wine.drive_c("tessaron-test"), exist_ok=True)
-        shutil.copyfile(os.path.join(pki, "ca.pem"), self.wine.drive_c("tessaron-test/ca.pem"))
 
-    def start(self, name, extra_env=None):
+    def start(self, name):
         """The setup program with its main window shown; (process, window id, log path)."""
         # The previous scenario's program is gone with its windows, so that the window found
         # below cannot be one of them.
@@ -120,7 +153,7 @@ class Context:
         os.makedirs(os.path.join(self.work, name), exist_ok=True)
         self.program_log = os.path.join(self.work, name, "program.log")
         log = open(self.program_log, "w")
-        process = self.wine.start(self.setup_exe, log, extra_env)
+        process = self.wine.start(self.setup_exe, log, self.run_env)
         log.close()
         window = wait_for(lambda: self.desktop.find(MAIN_TITLE, pid=process.pid) or
                           process.poll() is not None, timeout=60)
@@ -133,6 +166,15 @@ class Context:
         if not self.desktop.activate(window):
             check(False, "the setup window becomes the active window")
         return process, window
+
+    def stop(self, process):
+        """Ends the setup program and waits until its window is gone. Where Wine has both widths,
+        "wine" starts a 64-bit program through its 32-bit launcher, and ending the launcher leaves
+        the program itself running: it is ended by name too."""
+        stop(process)
+        self.wine.run("taskkill", "/f", "/im", os.path.basename(self.setup_exe))
+        check(wait_for(lambda: not self.desktop.find(MAIN_TITLE), 30) is not None,
+              "the setup program has ended")
 
     def geometry(self, window):
         return self.desktop.geometry(window) or (0, 0, 0, 0)
@@ -166,12 +208,30 @@ class Context:
         check(wait_for(looks_alike, timeout=20, step=0.2) is not None,
               f"{name}: drawn like the Linux {golden} ({counts[-1]} of {w * h} pixels differ)")
 
+    def folder(self, name):
+        """A folder of this run's scenario `name` in the work folder."""
+        return os.path.join(self.work, self.tag + name)
+
+    def install_logs(self):
+        """The installation logs in the prefix's temporary folders, oldest first."""
+        # %TEMP%: users\NAME\Temp in Wine's prefixes, users\NAME\AppData\Local\Temp on Windows.
+        logs = [log for folder in ("users/*/Temp", "users/*/AppData/Local/Temp")
+                for log in glob.glob(self.wine.drive_c(folder + "/tessaron-setup-*.log"))]
+        return sorted(logs, key=os.path.getmtime)
+
+    def last_install_log(self):
+        """The text of the newest installation log."""
+        logs = self.install_logs()
+        if not logs:
+            return ""
+        with open(logs[-1], encoding="latin-1") as f:
+            return f.read()
+
     def explain(self, since):
         """Prints what the last program said and the installation logs written since a time: a
         failed scenario shows what the program did."""
         logs = [self.program_log] if self.program_log else []
-        temp = glob.glob(self.wine.drive_c("users/*/Temp/tessaron-setup-*.log"))
-        logs += sorted(p for p in temp if os.path.getmtime(p) >= since)
+        logs += [p for p in self.install_logs() if os.path.getmtime(p) >= since]
         for path in logs:
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
@@ -188,12 +248,21 @@ def wait_exit(process, timeout):
         return None
 
 
+def check_start_logged(ctx, what):
+    """The installation log says how `what` was started, through the desktop shell or directly
+    with the reason; the way is shown."""
+    log = ctx.last_install_log()
+    way = r" started (?:through the desktop shell|directly \(.*?\)(?=: ))"
+    ways = re.findall("^.{25}(" + what + way + ")", log, re.MULTILINE)
+    check(len(ways) == 1, f"the installation log says how {what} was started: {ways or log[-600:]}")
+
+
 def whole_installation(ctx):
     """Page 0, the installation over a previous one of 20,000 files, the finish page, "Inizia
     ora" starting the installed product while the end report is held."""
-    record = os.path.join(ctx.work, "install", "product-runs")
+    record = os.path.join(ctx.folder("install"), "product-runs")
     os.makedirs(record)
-    package = os.path.join(ctx.work, "install", "package.zip")
+    package = os.path.join(ctx.folder("install"), "package.zip")
     os.makedirs(os.path.dirname(package), exist_ok=True)
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read(), filler_mb=2)
@@ -205,13 +274,14 @@ def whole_installation(ctx):
     shutil.rmtree(product, ignore_errors=True)
     shutil.rmtree(product + ".previous", ignore_errors=True)
     write_previous_installation(product)
-    process, window = ctx.start("install", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start(ctx.tag + "install")
     L = ctx.layouts
     try:
         x, y, w, h = ctx.geometry(window)
         check((w, h) == (658, 357) and (x, y) == ((1280 - 658) // 2, (800 - 357) // 2),
               f"the main window is 658 x 357, centred ({(x, y, w, h)})")
-        ctx.shot_like_golden("main-window", window, "main_357_page0.png")
+        if not ctx.tag:
+            ctx.shot_like_golden("main-window", window, "main_357_page0.png")
 
         ctx.click(window, L.page0, "btn_install")
         check(ctx.wait_for_height(window, 412, 10), "the installation page is 412 high")
@@ -222,18 +292,22 @@ def whole_installation(ctx):
             return pixel(shot, px + 1, py + 1) != pixel(shot, px + pw - 2, py + 1)
 
         check(wait_for(part_filled, timeout=30, step=0.2), "the bar shows the download's progress")
-        ctx.shot_like_golden("installing", window, "main_412_page1_installing.png")
+        if not ctx.tag:
+            ctx.shot_like_golden("installing", window, "main_412_page1_installing.png")
         ctx.services.release_package()
         check(ctx.wait_for_height(window, 357, 90), "the finish page is 357 high")
-        ctx.shot_like_golden("finished", window, "main_357_page2_finished.png")
+        if not ctx.tag:
+            ctx.shot_like_golden("finished", window, "main_357_page2_finished.png")
         check(wait_for(lambda: ctx.services.requests("/install_end"), 60) is not None,
               "the end report is sent (and held)")
+        record_runs_of(os.path.join(product, f"{PRODUCT}.exe"), record)
         ctx.click(window, L.page2, "btn_exec")
         check_hidden_soon(ctx.desktop, window, "\"Inizia ora\"")
         runs = wait_for(lambda: runs_in(record), timeout=20) or []
         folder = "C:\\" + PROGRAMS + "\\" + PRODUCT
-        check(len(runs) == 1 and runs[0][0].lower() == folder.lower(),
-              f"the installed product was started at once, in its own folder ({runs})")
+        check(len(runs) == 1 and runs[0][0].lower() == folder.lower() and runs[0][1:] == [],
+              f"the installed product was started at once, in its own folder, without arguments "
+              f"({runs})")
         check(process.poll() is None and os.path.isdir(product + ".previous"),
               "the program goes on while the worker waits for the end report")
         ctx.services.release_end_report()
@@ -243,66 +317,82 @@ def whole_installation(ctx):
               not os.path.exists(os.path.join(product, "old")),
               "the previous installation's 20,000 files were removed before the end")
         check(os.path.exists(os.path.join(product, "lib", "core.dll")), "the package is unpacked")
+        check_start_logged(ctx, "the product")
+        if ctx.tag:
+            return
         query = ctx.wine.reg("query", UNINSTALL_KEY, "/reg:32")
         check("7.1.0" in query.stdout, "the uninstall entry names the version (32-bit view)")
         starts = ctx.services.requests("/install_start")
         ends = ctx.services.requests("/install_end")
         check(len(starts) == 1 and len(ends) == 1, "one start report and one end report")
     finally:
-        stop(process)
+        ctx.stop(process)
 
 
 def failed_download(ctx):
     """A failed download: the download-guide page in the default browser, once."""
-    record = os.path.join(ctx.work, "failed", "browser-runs")
+    record = os.path.join(ctx.folder("failed"), "browser-runs")
     os.makedirs(record)
     browser = ctx.wine.drive_c("tessaron-test/browser.exe")
     shutil.copyfile(ctx.recorder, browser)
-    # The user's choice for http, as a browser installs it, pointing at the recording browser; in
-    # both views of the registry, which Windows shares for these keys and Wine keeps apart (the
-    # program reads the 32-bit one).
-    for view in ("/reg:32", "/reg:64"):
-        ctx.wine.reg("add", "HKCU\\Software\\Microsoft\\Windows\\Shell\\Associations"
-                     "\\UrlAssociations\\http\\UserChoice", "/v", "ProgId", "/d",
-                     "TessaronTestBrowser", "/f", view)
-        ctx.wine.reg("add", "HKCR\\TessaronTestBrowser\\shell\\open\\command", "/ve", "/d",
-                     "\"C:\\tessaron-test\\browser.exe\" \"%1\"", "/f", view)
-    package = os.path.join(ctx.work, "failed", "package.zip")
+    record_runs_of(browser, record)
+    # The user's choice for http, as a browser installs it, pointing at the recording browser. The
+    # choice is the user's (not redirected); the command is written to the classes of both views
+    # of the registry, which Windows shares for these keys and Wine keeps apart (the program
+    # reads the 32-bit one), each named by its place in the 64-bit view: which view Wine's
+    # reg.exe takes HKCR in depends on its own width, and "wine reg" runs the 32-bit one where
+    # Wine has both.
+    added = [ctx.wine.reg("add", "HKCU\\Software\\Microsoft\\Windows\\Shell\\Associations"
+                          "\\UrlAssociations\\http\\UserChoice", "/v", "ProgId", "/d",
+                          "TessaronTestBrowser", "/f")]
+    for classes in ("Classes", "Classes\\Wow6432Node"):
+        added.append(ctx.wine.reg(
+            "add", f"HKLM\\Software\\{classes}\\TessaronTestBrowser\\shell\\open\\command",
+            "/ve", "/d", "\"C:\\tessaron-test\\browser.exe\" \"%1\"", "/f", "/reg:64"))
+    check(all(a.returncode == 0 for a in added), "the recording browser is the user's choice")
+    package = os.path.join(ctx.folder("failed"), "package.zip")
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read())
     ctx.services.serve_installation(package, broken=True)
     ctx.services.clear_requests()
-    process, window = ctx.start("failed", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start(ctx.tag + "failed")
     L = ctx.layouts
     try:
         ctx.click(window, L.page0, "btn_install")
         check(ctx.wait_for_height(window, 412, 10), "the installation page is shown")
         runs = wait_for(lambda: runs_in(record), timeout=60) or []
         guide = ctx.services.https_url("/download-guide.html")
+        # Today's command line, and the setup program's own current folder (where wine started
+        # it: the test's).
         check([run[1:] for run in runs] == [[guide]],
               f"the browser received exactly the download-guide URL ({runs})")
+        check(all(run[0].lower() == windows_path(os.getcwd()).lower() for run in runs),
+              f"the browser runs in the setup program's current folder ({runs})")
+        check_start_logged(ctx, "the browser")
         # Every notification that could start the browser was sent before the end report.
         check(wait_for(lambda: ctx.services.requests("/install_end"), 60) is not None,
               "the failure is reported")
         check(len(runs_in(record)) == 1, "the browser was started once")
         check(ctx.geometry(window)[3] == 412 and process.poll() is None,
               "the window stays on the installation page")
-        ctx.shot("download-error", window)
+        ctx.shot(ctx.tag + "download-error", window)
     finally:
-        stop(process)
+        ctx.stop(process)
 
 
 def yes_after_failure(ctx):
     """"sì" in an exit question asked before the install button and answered after a failed
     download, while the end report is held: the windows go at once, the program ends after it."""
-    record = os.path.join(ctx.work, "failed-yes", "browser-runs")
+    record = os.path.join(ctx.folder("failed-yes"), "browser-runs")
     os.makedirs(record)
-    package = os.path.join(ctx.work, "failed-yes", "package.zip")
+    # The recording browser that failed_download made the user's choice.
+    record_runs_of(ctx.wine.drive_c("tessaron-test/browser.exe"), record)
+    package = os.path.join(ctx.folder("failed-yes"), "package.zip")
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read())
     ctx.services.serve_installation(package, broken=True, hold_end_report=True)
     ctx.services.clear_requests()
-    process, window = ctx.start("failed-yes", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start("failed-yes")
     L = ctx.layouts
     try:
         # The question is not modal: asked first, put aside, and the installation started.
@@ -322,7 +412,7 @@ def yes_after_failure(ctx):
         code = wait_exit(process, 60)
         check(code == 0, f"it ends with exit code 0 after the report (got {code})")
     finally:
-        stop(process)
+        ctx.stop(process)
 
 
 def licence_and_exit(ctx):
@@ -356,7 +446,7 @@ def licence_and_exit(ctx):
                 code = wait_exit(process, 30)
                 check(code == 0, f"\"sì\" ends the setup program with exit code 0 (got {code})")
     finally:
-        stop(process)
+        ctx.stop(process)
 
 
 def keyboard_only(ctx):
@@ -369,7 +459,7 @@ def keyboard_only(ctx):
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read())
     ctx.services.serve_installation(package)
-    process, window = ctx.start("keyboard", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start("keyboard")
     L = ctx.layouts
     desktop = ctx.desktop
     shots = [0]
@@ -417,13 +507,14 @@ def keyboard_only(ctx):
               "Enter on the install button starts the installation")
         check(ctx.wait_for_height(window, 357, 90), "the installation finishes")
         check(focus_drawn_around(L.page2, "btn_exec"), "the focus is on \"Inizia ora\"")
+        record_runs_of(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1] + f"/{PRODUCT}.exe"), record)
         key("Return")
         code = wait_exit(process, 60)
         check(code == 0, f"Enter on \"Inizia ora\" ends the setup program with 0 (got {code})")
         check(wait_for(lambda: runs_in(record), timeout=20) is not None,
               "and starts the installed product")
     finally:
-        stop(process)
+        ctx.stop(process)
 
 
 def read_window(ctx, class_name):
@@ -467,7 +558,7 @@ def screen_reader(ctx):
     ctx.services.serve_installation(package, hold_at=[1 << 19, 3 << 19])
     record = os.path.join(ctx.work, "access", "product-runs")
     os.makedirs(record)
-    process, window = ctx.start("access", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start("access")
     L = ctx.layouts
     cls = "TessaronInstallGui"
     try:
@@ -530,33 +621,81 @@ def screen_reader(ctx):
         start = wait_for(finish_page, 90, 0.5)
         if check(start is not None, "the finish page's \"Inizia ora\" is read"):
             check(start["state"] & STATE_FOCUSED, f"and has the focus ({start})")
+        record_runs_of(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1] + f"/{PRODUCT}.exe"), record)
         ctx.click(window, L.page2, "btn_exec")
         code = wait_exit(process, 60)
         check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
     finally:
-        stop(process)
+        ctx.stop(process)
+
+
+def planted_dlls(ctx):
+    """The installation and the failed download again, run from a Downloads folder holding a DLL
+    of every name the program loaded; none of them may be loaded."""
+    traced = set()
+    for name in ("install", "failed"):
+        traced |= loaded_system_dlls(os.path.join(ctx.work, name, "program.log"))
+    wine_dlls = wine_dll_folder(ctx.objdump, ctx.setup_exe)
+    check(bool(wine_dlls), "Wine's own DLLs of the program's width are found")
+    early = import_closure(ctx.objdump, ctx.setup_exe, wine_dlls)
+    wines_own = wines_delayed_imports(ctx.objdump, traced, wine_dlls) - early
+    names = sorted(n for n in traced - early - wines_own if not is_known_dll(n))
+    print("not planted, loaded by Wine's own DLLs through their delayed imports and theirs: " +
+          ", ".join(sorted(n for n in wines_own & traced if not is_known_dll(n))), file=sys.stderr)
+    check(len(names) >= 5, f"the program loads system DLLs after its start ({names})")
+    downloads = ctx.wine.drive_c("users/Public/Downloads")
+    shutil.rmtree(downloads, ignore_errors=True)
+    os.makedirs(downloads)
+    shutil.copy(ctx.setup_exe, downloads)
+    for name in names:
+        shutil.copyfile(ctx.planted_dll, os.path.join(downloads, name))
+    print(f"planted beside the program: {', '.join(names)}", file=sys.stderr)
+    build_exe, ctx.setup_exe = ctx.setup_exe, os.path.join(downloads,
+                                                           os.path.basename(ctx.setup_exe))
+    overrides = os.environ.get("WINEDLLOVERRIDES", "")
+    ctx.tag = "planted-"
+    ctx.run_env = dict(ctx.run_env, WINEDLLOVERRIDES=(overrides + ";" if overrides else "") +
+                       ",".join(n.removesuffix(".dll") for n in names) + "=n,b")
+    try:
+        run_scenarios(ctx, (whole_installation, failed_download), "planted: ")
+    finally:
+        ctx.setup_exe, ctx.tag = build_exe, ""
+    markers = sorted(os.path.basename(m) for m in glob.glob(os.path.join(downloads, "*.loaded")))
+    check(not markers, f"no planted DLL was loaded ({markers})")
+    loaded_there = set()
+    for name in ("planted-install", "planted-failed"):
+        log = open(os.path.join(ctx.work, name, "program.log"), errors="replace").read()
+        loaded_there |= set(re.findall(r'Loaded L"([^"]*Public\\\\Downloads\\\\[^"]+\.dll)"',
+                                       log, re.IGNORECASE))
+    check(not loaded_there, f"Wine's trace names no DLL from the Downloads folder ({loaded_there})")
+
+
+def run_scenarios(ctx, scenarios, title=""):
+    """Each scenario in turn; one that ends early counts as a failure and the next one runs. A
+    scenario that failed prints the program's output and its installation log."""
+    for scenario in scenarios:
+        print(f"== {title}{scenario.__doc__}", file=sys.stderr)
+        failed_before, started = len(FAILURES), time.time()
+        try:
+            scenario(ctx)
+        except RuntimeError as e:
+            check(False, str(e))
+        if len(FAILURES) > failed_before:
+            ctx.explain(started)
 
 
 def main(argv):
     args = argv[1:]
-    if len(args) != 7:
+    if len(args) != 9:
         print(__doc__, file=sys.stderr)
         return 2
     scenarios = (whole_installation, failed_download, yes_after_failure, licence_and_exit,
-                 keyboard_only, screen_reader)
+                 keyboard_only, screen_reader, planted_dlls)
     # TESSARON_WINE_SCENARIOS (names, space-separated) runs some of them, e.g. while mending one.
     chosen = os.environ.get("TESSARON_WINE_SCENARIOS", "").split()
     ctx = Context(args)
     try:
-        for scenario in [s for s in scenarios if not chosen or s.__name__ in chosen]:
-            print(f"== {scenario.__doc__}", file=sys.stderr)
-            failed_before, started = len(FAILURES), time.time()
-            try:
-                scenario(ctx)
-            except RuntimeError as e:
-                check(False, str(e))
-            if len(FAILURES) > failed_before:
-                ctx.explain(started)
+        run_scenarios(ctx, [s for s in scenarios if not chosen or s.__name__ in chosen])
     finally:
         ctx.close()
     print(f"{len(FAILURES)} failure(s); screenshots in {ctx.work}", file=sys.stderr)

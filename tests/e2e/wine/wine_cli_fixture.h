@@ -50,7 +50,9 @@ inline std::string Package(const std::string& marker = "7") {
 
 class WineSetupCliTest : public ::testing::Test, protected CliScenario {
  protected:
-  WineSetupCliTest() : CliScenario("https://localhost:" + Env("TESSARON_WINE_HTTPS_PORT")) {}
+  WineSetupCliTest()
+      : CliScenario("https://localhost:" + Env("TESSARON_WINE_HTTPS_PORT"),
+                    Env("TESSARON_WINE_PKI")) {}
 
   void SetUp() override {
     ASSERT_TRUE(prefix_.Valid()) << "WINEPREFIX names no prefix: run through scripts/test-wine";
@@ -59,10 +61,6 @@ class WineSetupCliTest : public ::testing::Test, protected CliScenario {
     ASSERT_TRUE(StartServices(std::atoi(Env("TESSARON_WINE_HTTP_PORT").c_str()),
                               std::atoi(Env("TESSARON_WINE_HTTPS_PORT").c_str())))
         << services_.Error();
-    // The program trusts exactly this CA (its build setting names it on drive C:).
-    fs::create_directories(prefix_.OnDriveC("tessaron-test"));
-    fs::copy_file(services_.CaBundlePath(), prefix_.OnDriveC("tessaron-test/ca.pem"),
-                  fs::copy_options::overwrite_existing);
     Clean();
   }
   void TearDown() override { Clean(); }

@@ -1,5 +1,5 @@
 // End to end under Wine: the Windows console front end (built with its endpoints on loopback
-// ports, reached as localhost, trusting the tests' CA copied into the prefix) installs into the
+// ports, reached as localhost, trusting the Windows build's test CA built in) installs into the
 // Wine prefix's drive C: from the loopback maker services. Files, the registry in the 32-bit
 // view, both link files (read by lnkinfo), running copies and the reports are checked afterwards;
 // failed installations leave the previous one byte for byte, the announced digest and resumed

@@ -1,8 +1,13 @@
 // Transfers follow the system's proxy settings as a browser on the machine does: through the
-// fixed proxy, or directly for a host in the bypass list. The run's loopback proxy
-// (tests/support/loopback_proxy.py, started by scripts/test-wine) records what it forwards.
+// fixed proxy, or directly for a host in the bypass list; a proxy that asks who is there gets the
+// signed-in user's own credentials, never a Basic password. The run's loopback proxy
+// (tests/support/loopback_proxy.py, started by scripts/test-wine) records what it forwards and
+// every credential it is sent.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,13 +24,22 @@ class ProxiedTransferTest : public ServicesFixture {
     ServicesFixture::SetUp();
     const char* proxy = std::getenv("TESSARON_TEST_PROXY");
     const char* record = std::getenv("TESSARON_TEST_PROXY_RECORD");
-    ASSERT_TRUE(proxy != nullptr && record != nullptr)
+    const char* auth = std::getenv("TESSARON_TEST_PROXY_AUTH");
+    ASSERT_TRUE(proxy != nullptr && record != nullptr && auth != nullptr)
         << "the loopback proxy is started by scripts/test-wine";
     proxy_ = proxy;
     record_ = record;
+    auth_ = auth;
     std::ofstream(record_, std::ios::trunc).flush();
+    AskForSignIn("none");
     ASSERT_TRUE(Services().Configure("/answer", Rule().Body("through")));
   }
+  void TearDown() override {
+    AskForSignIn("none");
+    ServicesFixture::TearDown();
+  }
+  // What the proxy asks of its clients from its next connection on: "none", "basic", "ntlm".
+  void AskForSignIn(const char* mode) const { std::ofstream(auth_, std::ios::trunc) << mode; }
   std::string Recorded() const {
     std::ifstream in(record_);
     std::ostringstream text;
@@ -49,6 +63,7 @@ class ProxiedTransferTest : public ServicesFixture {
 
   std::string proxy_;
   std::string record_;
+  std::string auth_;
   win32_test::IeProxySettings settings_;
 };
 
@@ -75,6 +90,46 @@ TEST_F(ProxiedTransferTest, BypassedHostsAndDirectSettingsGoStraight) {
   EXPECT_EQ(Post(Services().Url(Listener::kHttps, "/answer")), "through");
   EXPECT_EQ(Recorded(), "") << "nothing went through the proxy";
   EXPECT_EQ(Services().Requests("/answer").size(), 2u);
+}
+
+// The signed-in user's name as NTLM carries it.
+std::string SignedInUser() {
+  char name[256] = {};
+  DWORD size = sizeof name;
+  return ::GetUserNameA(name, &size) ? name : "";
+}
+
+TEST_F(ProxiedTransferTest, AProxyThatAsksGetsTheUsersOwnSignInAndNeverBasic) {
+  settings_.UseFixedProxy(proxy_, "");
+  // NTLM through the system's security packages, with the user's own credentials. Wine does
+  // NTLM through Samba's ntlm_auth, and the user's own credentials only from a running winbind
+  // daemon; without them the client's first message is all the proxy sees.
+  AskForSignIn("ntlm");
+  const std::string answer = Post(Services().Url(Listener::kHttps, "/answer"));
+  const std::string ntlm = Recorded();
+  EXPECT_NE(ntlm.find("\"auth\": \"NTLM\", \"message\": 1"), std::string::npos)
+      << "the client answers the proxy's NTLM request: " << ntlm;
+  if (ntlm.find("\"message\": 3") != std::string::npos) {
+    EXPECT_NE(ntlm.find("\"user\": \"" + SignedInUser() + "\""), std::string::npos) << ntlm;
+    EXPECT_EQ(answer, "through");
+  } else {
+    std::printf(
+        "note: this system's NTLM has no credentials of the signed-in user (under Wine: "
+        "no winbind daemon); the sign-in was offered but not completed\n");
+  }
+  EXPECT_EQ(ntlm.find("Basic"), std::string::npos) << ntlm;
+
+  // A proxy that wants a password in the clear gets none, and nothing goes through it: the
+  // plain request ends with the proxy's refusal, the tunnel is never made.
+  std::ofstream(record_, std::ios::trunc).flush();
+  Services().ClearRequests();
+  AskForSignIn("basic");
+  EXPECT_EQ(Post(Services().Url(Listener::kHttp, "/answer")), "");
+  EXPECT_EQ(Post(Services().Url(Listener::kHttps, "/answer")), "<failed>");
+  const std::string basic = Recorded();
+  EXPECT_EQ(basic.find("\"auth\""), std::string::npos) << "no credentials sent: " << basic;
+  EXPECT_NE(basic.find("CONNECT"), std::string::npos) << basic;
+  EXPECT_TRUE(Services().Requests("/answer").empty());
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                 true, CURLE_OK},
         TlsCase{"Untrusted", Listener::kHttpsUntrusted, "127.0.0.1", true, true, true,
                 CURLE_PEER_FAILED_VERIFICATION},
+        // Trusted; what a client that checks revocation makes of it is its own affair.
+        TlsCase{"RevocationOffline", Listener::kHttpsRevocationOffline, "127.0.0.1", true, true,
+                true, CURLE_OK},
         // Right name, untrusted issuer.
         TlsCase{"UntrustedWithoutPeerCheck", Listener::kHttpsUntrusted, "localhost", true, true,
                 false, CURLE_OK}),
