@@ -10,7 +10,7 @@
 # exports as nm lists them, through dlltool) and an imported target of the same name stands for
 # it, so every `target_link_libraries(... crypt32)` of ours and of the libraries' own CMake files
 # (curl names crypt32 and bcrypt) links the delay-loaded form.
-set(TESSARON_DELAY_LOADED_DLLS bcrypt crypt32 d2d1 dwrite winhttp)
+set(TESSARON_DELAY_LOADED_DLLS bcrypt crypt32 d2d1 dwrite oleacc winhttp)
 
 find_program(TESSARON_DLLTOOL ${TESSARON_WIN_TRIPLE}-dlltool REQUIRED)
 set(_delay_dir ${CMAKE_BINARY_DIR}/delay-imports)

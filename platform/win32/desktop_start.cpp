@@ -66,6 +66,12 @@ std::wstring OwnCurrentFolder() {
 // The desktop shell's automation object: the shell windows' desktop entry, its top-level
 // browser, the active view, the view's background object and its application.
 std::string FindShellDispatch(ComPtr<IShellDispatch2>& shell) {
+  // No shell window, no desktop shell (a kiosk, Server Core, Wine): asking COM for the shell's
+  // windows then waits for a server that never registers, seconds in which the calling window
+  // would not answer.
+  if (::GetShellWindow() == nullptr) {
+    return "no desktop shell: no shell window";
+  }
   ComPtr<IShellWindows> windows;
   HRESULT result = ::CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER,
                                       IID_IShellWindows, windows.OutVoid());
