@@ -43,6 +43,20 @@ foreach(_name ${TESSARON_DELAY_LOADED_DLLS})
     if(NOT _result EQUAL 0)
       message(FATAL_ERROR "dlltool cannot make the delay import library of ${_name}: ${_error}")
     endif()
+    # The 32-bit linker drops the code section of an import library member whose function
+    # symbol nobody calls by name, taking it for the jump stub that a call through __imp_ does
+    # without. A delay-load thunk is what that slot holds until the first call, so it must stay:
+    # as a data-flagged section of another name (placed in .text all the same) it is not taken
+    # for a jump stub. Without this every delay-loaded call of a 32-bit program jumps to 0.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      execute_process(COMMAND ${CMAKE_OBJCOPY}
+                              --rename-section .text=.text$delay,contents,alloc,load,readonly,data
+                              ${_lib}
+                      RESULT_VARIABLE _result ERROR_VARIABLE _error)
+      if(NOT _result EQUAL 0)
+        message(FATAL_ERROR "objcopy cannot keep the delay-load thunks of ${_name}: ${_error}")
+      endif()
+    endif()
   endif()
   add_library(${_name} STATIC IMPORTED)
   set_target_properties(${_name} PROPERTIES IMPORTED_LOCATION ${_lib})
