@@ -217,8 +217,8 @@ class Desktop:
                      if "Map State:" in line), None)
 
     def seconds_until_hidden(self, window, timeout=10.0):
-        """Seconds from the last click until the window was no longer shown (unmapped or gone),
-        polled as fast as xwininfo answers; None when it stayed within timeout."""
+        """Seconds from the last click or key until the window was no longer shown (unmapped or
+        gone), polled as fast as xwininfo answers; None when it stayed within timeout."""
         hidden = wait_for(lambda: self.map_state(window) != "IsViewable" and time.monotonic(),
                           timeout, 0.002)
         return hidden - self.last_click if hidden else None
@@ -228,6 +228,7 @@ class Desktop:
         if window is not None and not self.activate(window):
             return False
         self.xdotool("key", "--clearmodifiers", *keys)
+        self.last_click = time.monotonic()  # what the program answers next answers this
         return True
 
     def type(self, text, window=None):

@@ -292,31 +292,25 @@ def failed_download(ctx):
         stop(process)
 
 
-def yes_after_failure(ctx):
-    """"sì" in an exit question asked before the install button and answered after a failed
-    download, while the end report is held: the windows go at once, the program ends after it."""
-    record = os.path.join(ctx.work, "failed-yes", "browser-runs")
+def close_after_failure(ctx):
+    """A system close after a failed download, while the end report is held: the window goes at
+    once, the program ends after the report."""
+    record = os.path.join(ctx.work, "failed-close", "browser-runs")
     os.makedirs(record)
-    package = os.path.join(ctx.work, "failed-yes", "package.zip")
+    package = os.path.join(ctx.work, "failed-close", "package.zip")
     with open(ctx.recorder, "rb") as f:
         write_package(package, f.read())
     ctx.services.serve_installation(package, broken=True, hold_end_report=True)
     ctx.services.clear_requests()
-    process, window = ctx.start("failed-yes", {"TESSARON_TEST_RECORD": windows_path(record)})
+    process, window = ctx.start("failed-close", {"TESSARON_TEST_RECORD": windows_path(record)})
     L = ctx.layouts
     try:
-        # The question is not modal: asked first, put aside, and the installation started.
-        ctx.click(window, L.page0, "btn_close")
-        box = wait_for(lambda: ctx.desktop.find("SmartMessageBox"), timeout=15)
-        if not check(bool(box), "the close button asks to confirm"):
-            return
-        ctx.desktop.xdotool("windowmove", "--sync", box, 0, 0)
         ctx.click(window, L.page0, "btn_install")
         check(wait_for(lambda: runs_in(record) and ctx.services.requests("/install_end"),
                        60) is not None, "the download fails and its end report is held")
-        ctx.click(box, L.msgbox, "btn_ok")
-        check_hidden_soon(ctx.desktop, window, "\"sì\" after the failure")
-        check(not ctx.desktop.find("SmartMessageBox"), "and the question goes too")
+        if not ctx.desktop.key("alt+F4", window=window):
+            check(False, "Alt+F4 reaches the setup window")
+        check_hidden_soon(ctx.desktop, window, "a system close after the failure")
         check(process.poll() is None, "the program goes on while the report is held")
         ctx.services.release_end_report()
         code = wait_exit(process, 60)
@@ -542,7 +536,7 @@ def main(argv):
     if len(args) != 7:
         print(__doc__, file=sys.stderr)
         return 2
-    scenarios = (whole_installation, failed_download, yes_after_failure, licence_and_exit,
+    scenarios = (whole_installation, failed_download, close_after_failure, licence_and_exit,
                  keyboard_only, screen_reader)
     # TESSARON_WINE_SCENARIOS (names, space-separated) runs some of them, e.g. while mending one.
     chosen = os.environ.get("TESSARON_WINE_SCENARIOS", "").split()

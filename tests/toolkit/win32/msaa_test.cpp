@@ -27,7 +27,8 @@ VARIANT Child(long id) {
 }
 
 // A text property (get_accName, get_accValue, ...) of a child; empty when there is none.
-std::wstring TextOf(HRESULT (IAccessible::*get)(VARIANT, BSTR*), IAccessible* object, long id) {
+std::wstring TextOf(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*),
+                    IAccessible* object, long id) {
   BSTR text = nullptr;
   std::wstring out;
   if ((object->*get)(Child(id), &text) == S_OK && text)
@@ -44,7 +45,8 @@ std::wstring Value(IAccessible* object, long id) {
   return TextOf(&IAccessible::get_accValue, object, id);
 }
 
-long LongOf(HRESULT (IAccessible::*get)(VARIANT, VARIANT*), IAccessible* object, long id) {
+long LongOf(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*), IAccessible* object,
+            long id) {
   VARIANT v;
   ::VariantInit(&v);
   return SUCCEEDED((object->*get)(Child(id), &v)) && v.vt == VT_I4 ? v.lVal : -1;
