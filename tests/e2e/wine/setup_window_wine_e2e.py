@@ -487,7 +487,7 @@ def screen_reader(ctx):
               f"and its place on the screen ({install['rect']})")
         field = [row for row in tree["children"] if row["role"] == ROLE_TEXT]
         check([(f["name"], f["value"]) for f in field] ==
-              [("Percorso di installazione", "C:\\Program Files (x86)")],
+              [("Percorso di installazione", "C:\\" + PROGRAMS)],
               f"the folder field and its text ({field})")
         check("Trasferiamo i tuoi ricordi in modo sicuro" in
               [row["name"] for row in shown(tree, ROLE_STATIC_TEXT)], "the title is static text")
