@@ -101,7 +101,9 @@ class Context:
         self.setup_exe, self.recorder, self.skin_view, services = args[:4]
         self.work = args[6]
         self.program_log = None
-        os.makedirs(self.work, exist_ok=True)
+        # Each run starts from an empty work folder (a repeated run finds the last one's there).
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
         self.desktop = Desktop(own_display=False)
         record_failures_of(self.desktop, os.path.join(self.work, "failures"))
         self.wine = Wine(self.desktop)
