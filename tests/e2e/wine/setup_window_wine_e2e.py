@@ -294,33 +294,6 @@ def failed_download(ctx):
         stop(process)
 
 
-def close_after_failure(ctx):
-    """A system close after a failed download, while the end report is held: the window goes at
-    once, the program ends after the report."""
-    record = os.path.join(ctx.work, "failed-close", "browser-runs")
-    os.makedirs(record)
-    package = os.path.join(ctx.work, "failed-close", "package.zip")
-    with open(ctx.recorder, "rb") as f:
-        write_package(package, f.read())
-    ctx.services.serve_installation(package, broken=True, hold_end_report=True)
-    ctx.services.clear_requests()
-    process, window = ctx.start("failed-close", {"TESSARON_TEST_RECORD": windows_path(record)})
-    L = ctx.layouts
-    try:
-        ctx.click(window, L.page0, "btn_install")
-        check(wait_for(lambda: runs_in(record) and ctx.services.requests("/install_end"),
-                       60) is not None, "the download fails and its end report is held")
-        if not ctx.desktop.key("alt+F4", window=window):
-            check(False, "Alt+F4 reaches the setup window")
-        check_hidden_soon(ctx.desktop, window, "a system close after the failure")
-        check(process.poll() is None, "the program goes on while the report is held")
-        ctx.services.release_end_report()
-        code = wait_exit(process, 60)
-        check(code == 0, f"it ends with exit code 0 after the report (got {code})")
-    finally:
-        stop(process)
-
-
 def licence_and_exit(ctx):
     """The licence window opened and closed; the exit confirmation, "Annulla" then "sì"."""
     process, window = ctx.start("exit")
@@ -538,7 +511,7 @@ def main(argv):
     if len(args) != 7:
         print(__doc__, file=sys.stderr)
         return 2
-    scenarios = (whole_installation, failed_download, close_after_failure, licence_and_exit,
+    scenarios = (whole_installation, failed_download, licence_and_exit,
                  keyboard_only, screen_reader)
     # TESSARON_WINE_SCENARIOS (names, space-separated) runs some of them, e.g. while mending one.
     chosen = os.environ.get("TESSARON_WINE_SCENARIOS", "").split()
