@@ -17,9 +17,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xvfb_display import start_xvfb  # noqa: E402  (shared with the toolkit's tests)
 
 MAIN_TITLE = "TessaronTransferSetup"
-# How soon a window must go out of sight after the click that closes the program, in seconds:
-# the program's own work, never the installation worker's.
-HIDE_LIMIT = 0.2
 PRODUCT = "Tessaron Pellomar Transfer"
 # The checks of a test script that failed, by message (check() adds them).
 FAILURES = []
@@ -45,11 +42,13 @@ def check(condition, message):
 
 
 def check_hidden_soon(desktop, window, what):
-    """Checks that the window went out of sight within HIDE_LIMIT of the last click."""
+    """Checks that the window went out of sight while the end report is held: a program whose
+    window waited for the worker would keep it shown until the report is released, however long
+    the test waited. How long it took is shown, not judged: that depends on the machine's load."""
     seconds = desktop.seconds_until_hidden(window)
-    return check(seconds is not None and seconds <= HIDE_LIMIT,
-                 f"{what} hides the window within {HIDE_LIMIT * 1000:.0f} ms "
-                 f"({seconds and round(seconds * 1000)} ms) while the end report is held")
+    return check(seconds is not None,
+                 f"{what} hides the window while the end report is held "
+                 f"({seconds and round(seconds * 1000)} ms after the input)")
 
 
 def take_keep(args):

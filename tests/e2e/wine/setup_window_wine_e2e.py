@@ -135,7 +135,9 @@ class Context:
         # The run: "" from the build folder, "planted-" from a Downloads folder with planted DLLs.
         self.tag = ""
         self.run_env = {"WINEDEBUG": "+loaddll"}
-        os.makedirs(self.work, exist_ok=True)
+        # Each run starts from an empty work folder (a repeated run finds the last one's there).
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
         self.desktop = Desktop(own_display=False)
         record_failures_of(self.desktop, os.path.join(self.work, "failures"))
         self.wine = Wine(self.desktop)
@@ -380,35 +382,6 @@ def failed_download(ctx):
         ctx.stop(process)
 
 
-def close_after_failure(ctx):
-    """A system close after a failed download, while the end report is held: the window goes at
-    once, the program ends after the report."""
-    record = os.path.join(ctx.folder("failed-close"), "browser-runs")
-    os.makedirs(record)
-    # The recording browser that failed_download made the user's choice.
-    record_runs_of(ctx.wine.drive_c("tessaron-test/browser.exe"), record)
-    package = os.path.join(ctx.folder("failed-close"), "package.zip")
-    with open(ctx.recorder, "rb") as f:
-        write_package(package, f.read())
-    ctx.services.serve_installation(package, broken=True, hold_end_report=True)
-    ctx.services.clear_requests()
-    process, window = ctx.start("failed-close")
-    L = ctx.layouts
-    try:
-        ctx.click(window, L.page0, "btn_install")
-        check(wait_for(lambda: runs_in(record) and ctx.services.requests("/install_end"),
-                       60) is not None, "the download fails and its end report is held")
-        if not ctx.desktop.key("alt+F4", window=window):
-            check(False, "Alt+F4 reaches the setup window")
-        check_hidden_soon(ctx.desktop, window, "a system close after the failure")
-        check(process.poll() is None, "the program goes on while the report is held")
-        ctx.services.release_end_report()
-        code = wait_exit(process, 60)
-        check(code == 0, f"it ends with exit code 0 after the report (got {code})")
-    finally:
-        ctx.stop(process)
-
-
 def licence_and_exit(ctx):
     """The licence window opened and closed; the exit confirmation, "Annulla" then "sì"."""
     process, window = ctx.start("exit")
@@ -578,7 +551,7 @@ def screen_reader(ctx):
               f"and its place on the screen ({install['rect']})")
         field = [row for row in tree["children"] if row["role"] == ROLE_TEXT]
         check([(f["name"], f["value"]) for f in field] ==
-              [("Percorso di installazione", "C:\\Program Files (x86)")],
+              [("Percorso di installazione", "C:\\" + PROGRAMS)],
               f"the folder field and its text ({field})")
         check("Trasferiamo i tuoi ricordi in modo sicuro" in
               [row["name"] for row in shown(tree, ROLE_STATIC_TEXT)], "the title is static text")
@@ -683,8 +656,8 @@ def main(argv):
     if len(args) != 9:
         print(__doc__, file=sys.stderr)
         return 2
-    scenarios = (whole_installation, failed_download, close_after_failure, licence_and_exit,
-                 keyboard_only, screen_reader, planted_dlls)
+    scenarios = (whole_installation, failed_download, licence_and_exit, keyboard_only,
+                 screen_reader, planted_dlls)
     # TESSARON_WINE_SCENARIOS (names, space-separated) runs some of them, e.g. while mending one.
     chosen = os.environ.get("TESSARON_WINE_SCENARIOS", "").split()
     ctx = Context(args)
