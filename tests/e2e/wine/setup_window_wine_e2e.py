@@ -187,6 +187,18 @@ class Context:
         if not self.desktop.click_at(x + cx, y + cy, window):
             check(False, f"a click on {control} reaches its window")
 
+    def drag_caption(self, window, to):
+        """Drags a window by its caption (a point in its top strip) until its top left corner is
+        at `to`; True once the window is there."""
+        x, y, _, _ = self.geometry(window)
+        grab = (x + 40, y + 12)
+        self.desktop.xdotool("mousemove", str(grab[0]), str(grab[1]), "mousedown", "1")
+        for step in range(1, 5):
+            self.desktop.xdotool("mousemove", str(grab[0] + (to[0] - x) * step // 4),
+                                 str(grab[1] + (to[1] - y) * step // 4))
+        self.desktop.xdotool("mouseup", "1")
+        return wait_for(lambda: self.geometry(window)[:2] == to, timeout=10) is not None
+
     def wait_for_height(self, window, height, timeout):
         return wait_for(lambda: self.geometry(window)[3] == height, timeout=timeout)
 
@@ -378,6 +390,42 @@ def failed_download(ctx):
         check(ctx.geometry(window)[3] == 412 and process.poll() is None,
               "the window stays on the installation page")
         ctx.shot(ctx.tag + "download-error", window)
+    finally:
+        ctx.stop(process)
+
+
+def yes_after_failure(ctx):
+    """"sì" in an exit question asked before the install button and answered after a failed
+    download, while the end report is held: the windows go at once, the program ends after it."""
+    record = os.path.join(ctx.folder("failed-yes"), "browser-runs")
+    os.makedirs(record)
+    # The recording browser that failed_download made the user's choice.
+    record_runs_of(ctx.wine.drive_c("tessaron-test/browser.exe"), record)
+    package = os.path.join(ctx.folder("failed-yes"), "package.zip")
+    with open(ctx.recorder, "rb") as f:
+        write_package(package, f.read())
+    ctx.services.serve_installation(package, broken=True, hold_end_report=True)
+    ctx.services.clear_requests()
+    process, window = ctx.start("failed-yes")
+    L = ctx.layouts
+    try:
+        ctx.click(window, L.page0, "btn_close")
+        box = wait_for(lambda: ctx.desktop.find("SmartMessageBox"), timeout=15)
+        if not check(bool(box), "the close button asks to confirm"):
+            return
+        # The question is not modal: put aside by its caption (Wine does not follow a move made
+        # from outside, as the Linux test makes it), and the installation started.
+        check(ctx.drag_caption(box, (5, 5)), "the question is dragged aside by its caption")
+        ctx.click(window, L.page0, "btn_install")
+        check(wait_for(lambda: runs_in(record) and ctx.services.requests("/install_end"),
+                       60) is not None, "the download fails and its end report is held")
+        ctx.click(box, L.msgbox, "btn_ok")
+        check_hidden_soon(ctx.desktop, window, "\"sì\" after the failure")
+        check(not ctx.desktop.find("SmartMessageBox"), "and the question goes too")
+        check(process.poll() is None, "the program goes on while the report is held")
+        ctx.services.release_end_report()
+        code = wait_exit(process, 60)
+        check(code == 0, f"it ends with exit code 0 after the report (got {code})")
     finally:
         ctx.stop(process)
 
@@ -656,8 +704,8 @@ def main(argv):
     if len(args) != 9:
         print(__doc__, file=sys.stderr)
         return 2
-    scenarios = (whole_installation, failed_download, licence_and_exit, keyboard_only,
-                 screen_reader, planted_dlls)
+    scenarios = (whole_installation, failed_download, yes_after_failure, licence_and_exit,
+                 keyboard_only, screen_reader, planted_dlls)
     # TESSARON_WINE_SCENARIOS (names, space-separated) runs some of them, e.g. while mending one.
     chosen = os.environ.get("TESSARON_WINE_SCENARIOS", "").split()
     ctx = Context(args)
