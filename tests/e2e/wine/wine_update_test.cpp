@@ -247,9 +247,10 @@ class ScopedEnvironment {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-// Wine's reg writes to a pipe in the console's code page, 866 under a Russian locale.
-std::string FromCp866(const std::string& text) {
-  iconv_t convert = ::iconv_open("UTF-8", "CP866");
+// Text of a code page (Wine's reg writes to a pipe in the console's code page, 866 under a
+// Russian locale; a program's ANSI strings are in 1251 there) as UTF-8.
+std::string FromCodePage(const char* codePage, const std::string& text) {
+  iconv_t convert = ::iconv_open("UTF-8", codePage);
   std::string out(text.size() * 4, '\0');
   char* in = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();
@@ -261,10 +262,37 @@ std::string FromCp866(const std::string& text) {
   return out;
 }
 
+// Where the recording stand-in (tests/e2e/wine/start_recorder_main.cpp) records its starts.
+constexpr char kStartRecords[] = "start-records";
+
+// The current folders of the stand-in's recorded starts (its first line, in code page 1251), once
+// there is one or 30 s have passed.
+std::vector<std::string> StartedFolders(const std::string& records) {
+  std::vector<std::string> folders;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (folders.empty() && std::chrono::steady_clock::now() < end) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(records, ec)) {
+      if (entry.path().filename().string().rfind("run-", 0) != 0 ||
+          entry.path().extension() == ".tmp") {
+        continue;
+      }
+      std::string text;
+      test_support::ReadFile(entry.path().string(), text);
+      folders.push_back(FromCodePage("CP1251", text.substr(0, text.find('\n'))));
+    }
+    if (folders.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  return folders;
+}
+
 // (f) Under a Cyrillic system locale (ANSI code page 1251), into a folder with a Cyrillic name:
 // the folder check passes (in code page 1252 the name would become "?"), the files, the registry
 // values (read back by reg, which reads them with the wide calls) and the links' targets (lnkinfo
-// reading the link's ANSI strings in code page 1251) are right.
+// reading the link's ANSI strings in code page 1251) are right, and the product started as
+// "Inizia ora" starts it runs from its Cyrillic folder.
 TEST_F(WineUpdateTest, ACyrillicFolderUnderCodePage1251) {
   const std::string locales = Env("TESSARON_WINE_LOCPATH");
   if (locales.empty()) {
@@ -277,12 +305,23 @@ TEST_F(WineUpdateTest, ACyrillicFolderUnderCodePage1251) {
   const std::string folder = chosen + "\\" + kProductName;
   std::map<std::string, std::string> values;
   CliResult run;
+  CliResult start;
   {
     const ScopedEnvironment russian({{"LOCPATH", locales}, {"LC_ALL", "ru_RU.UTF-8"}});
     run = Install({chosen});
     for (auto& [name, value] : prefix_.MachineKey32(kProductKey)) {
-      values[name] = FromCp866(value);
+      values[name] = FromCodePage("CP866", value);
     }
+    // The recording stand-in in the installed program's place, then the start.
+    const std::string exe = prefix_.OnDriveC(cyrillic + "/" + kProductName + "/" + kProductExeName);
+    fs::remove_all(prefix_.OnDriveC(kStartRecords));
+    fs::create_directories(prefix_.OnDriveC(kStartRecords));
+    std::error_code copied;
+    fs::copy_file(Env("TESSARON_WINE_RECORDER"), exe, fs::copy_options::overwrite_existing, copied);
+    ASSERT_FALSE(copied) << exe << ": " << copied.message();
+    ASSERT_TRUE(
+        test_support::WriteFile(exe + ".record", std::string("C:\\") + kStartRecords + "\r\n"));
+    start = prefix_.Run(Env("TESSARON_WINE_START_PRODUCT"), {folder});
   }
   const std::string product = prefix_.OnDriveC(cyrillic + "/" + kProductName);
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -295,7 +334,11 @@ TEST_F(WineUpdateTest, ACyrillicFolderUnderCodePage1251) {
     EXPECT_EQ(fields->at("Local path"), folder + "\\" + kProductExeName);
     EXPECT_EQ(fields->at("Working directory"), folder);
   }
+  EXPECT_EQ(start.exitCode, 0) << start.output;
+  const std::vector<std::string> started = StartedFolders(prefix_.OnDriveC(kStartRecords));
+  EXPECT_EQ(started, std::vector<std::string>{folder});
   fs::remove_all(prefix_.OnDriveC(cyrillic));
+  fs::remove_all(prefix_.OnDriveC(kStartRecords));
 }
 
 }  // namespace
