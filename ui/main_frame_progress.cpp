@@ -6,13 +6,11 @@
 
 #include "browser/default_browser.h"
 #include "install/install_stage.h"
-#include "platform/process_start.h"
-#include "product/product_values.h"
+#include "install/product_start.h"
 #include "product/service_endpoints.h"
 #include "toolkit/controls/progress.h"
 #include "toolkit/controls/tab_layout.h"
 #include "ui/main_frame.h"
-#include "util/person_start.h"
 
 namespace {
 
@@ -101,12 +99,8 @@ void MainFrame::NextSlide() {
 }
 
 void MainFrame::StartProduct() {
-  const std::string product = installFolder + "\\" + kProductExeName;
   // Not waited for, and a product that does not start changes nothing: the setup closes anyway.
-  // It runs as the signed-in user, not as this administrator (util/person_start.h); the shell
-  // gives it the same command line, the quoted path.
-  StartForPerson("the product", product, "", installFolder, [&] {
-    return platform::StartProcess(product, "\"" + product + "\"", installFolder);
-  });
+  // It runs as the signed-in user, not as this administrator.
+  StartInstalledProduct(installFolder);
   CloseOnceWorkerEnded();
 }
