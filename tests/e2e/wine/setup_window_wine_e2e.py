@@ -343,13 +343,27 @@ def whole_installation(ctx):
         ctx.stop(process)
 
 
+# The recording browser, which failed_download makes the user's choice.
+BROWSER = "tessaron-test/browser.exe"
+
+
+def serve_broken_download(ctx, name, hold_end_report=False):
+    """Serves an installation whose download breaks, for the scenario `name`; returns the folder
+    where the recording browser's starts are recorded from now on."""
+    record = os.path.join(ctx.folder(name), "browser-runs")
+    os.makedirs(record)
+    record_runs_of(ctx.wine.drive_c(BROWSER), record)
+    package = os.path.join(ctx.folder(name), "package.zip")
+    with open(ctx.recorder, "rb") as f:
+        write_package(package, f.read())
+    ctx.services.serve_installation(package, broken=True, hold_end_report=hold_end_report)
+    ctx.services.clear_requests()
+    return record
+
+
 def failed_download(ctx):
     """A failed download: the download-guide page in the default browser, once."""
-    record = os.path.join(ctx.folder("failed"), "browser-runs")
-    os.makedirs(record)
-    browser = ctx.wine.drive_c("tessaron-test/browser.exe")
-    shutil.copyfile(ctx.recorder, browser)
-    record_runs_of(browser, record)
+    shutil.copyfile(ctx.recorder, ctx.wine.drive_c(BROWSER))
     # The user's choice for http, as a browser installs it, pointing at the recording browser. The
     # choice is the user's (not redirected); the command is written to the classes of both views
     # of the registry, which Windows shares for these keys and Wine keeps apart (the program
@@ -364,11 +378,7 @@ def failed_download(ctx):
             "add", f"HKLM\\Software\\{classes}\\TessaronTestBrowser\\shell\\open\\command",
             "/ve", "/d", "\"C:\\tessaron-test\\browser.exe\" \"%1\"", "/f", "/reg:64"))
     check(all(a.returncode == 0 for a in added), "the recording browser is the user's choice")
-    package = os.path.join(ctx.folder("failed"), "package.zip")
-    with open(ctx.recorder, "rb") as f:
-        write_package(package, f.read())
-    ctx.services.serve_installation(package, broken=True)
-    ctx.services.clear_requests()
+    record = serve_broken_download(ctx, "failed")
     process, window = ctx.start(ctx.tag + "failed")
     L = ctx.layouts
     try:
@@ -397,15 +407,7 @@ def failed_download(ctx):
 def yes_after_failure(ctx):
     """"sì" in an exit question asked before the install button and answered after a failed
     download, while the end report is held: the windows go at once, the program ends after it."""
-    record = os.path.join(ctx.folder("failed-yes"), "browser-runs")
-    os.makedirs(record)
-    # The recording browser that failed_download made the user's choice.
-    record_runs_of(ctx.wine.drive_c("tessaron-test/browser.exe"), record)
-    package = os.path.join(ctx.folder("failed-yes"), "package.zip")
-    with open(ctx.recorder, "rb") as f:
-        write_package(package, f.read())
-    ctx.services.serve_installation(package, broken=True, hold_end_report=True)
-    ctx.services.clear_requests()
+    record = serve_broken_download(ctx, "failed-yes", hold_end_report=True)
     process, window = ctx.start("failed-yes")
     L = ctx.layouts
     try:
