@@ -141,8 +141,6 @@ LRESULT Win32NativeWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam)
       return 1;  // the toolkit paints every pixel
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED) {
-        if (target_)
-          target_->Resize(D2D1::SizeU(LOWORD(lparam), HIWORD(lparam)));
         const Rect r = GetRect();
         host_.HostResized({r.Width(), r.Height()});
       }
@@ -282,16 +280,19 @@ void Win32NativeWindow::Character(wchar_t unit) {
 
 void Win32NativeWindow::Paint() {
   PAINTSTRUCT ps;
-  ::BeginPaint(hwnd_, &ps);
+  HDC dc = ::BeginPaint(hwnd_, &ps);
   RECT client{};
   ::GetClientRect(hwnd_, &client);
   const Size size{client.right, client.bottom};
-  if (!target_ && D2DFactory() && size.width > 0 && size.height > 0) {
-    const auto properties = D2D1::RenderTargetProperties();
-    const auto window_properties = D2D1::HwndRenderTargetProperties(
-        hwnd_, D2D1::SizeU(static_cast<UINT32>(size.width), static_cast<UINT32>(size.height)));
-    if (SUCCEEDED(
-            D2DFactory()->CreateHwndRenderTarget(&properties, &window_properties, target_.Put()))) {
+  if (!target_ && D2DFactory()) {
+    // Drawn into the paint's device context, so that the frame lands where the system keeps the
+    // window's pixels. A target of its own on the window (a swap chain) presents beside them:
+    // under Wine, a frame presented before the X server has mapped the window is lost and
+    // nothing asks for another, which leaves a newly shown window black.
+    const auto properties = D2D1::RenderTargetProperties(
+        D2D1_RENDER_TARGET_TYPE_DEFAULT,
+        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE));
+    if (SUCCEEDED(D2DFactory()->CreateDCRenderTarget(&properties, target_.Put()))) {
       // Drawn in layout pixels at the monitor's DPI: text and edges at the device's resolution.
       target_->SetDpi(static_cast<float>(dpi_), static_cast<float>(dpi_));
       target_->SetTextAntialiasMode(D2D1_TEXT_ANTIALIAS_MODE_GRAYSCALE);
@@ -300,7 +301,8 @@ void Win32NativeWindow::Paint() {
       target_.Reset();
     }
   }
-  if (target_) {
+  if (target_ && dc && size.width > 0 && size.height > 0 &&
+      SUCCEEDED(target_->BindDC(dc, &client))) {
     target_->BeginDraw();
     {
       D2DCanvas canvas(*resources_);

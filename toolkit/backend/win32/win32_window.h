@@ -77,7 +77,7 @@ class Win32NativeWindow : public NativeWindow {
   bool tracking_leave_ = false;
   bool pressed_ = false;  // the left button went down here and its release has not come
   wchar_t high_surrogate_ = 0;
-  ComPtr<ID2D1HwndRenderTarget> target_;
+  ComPtr<ID2D1DCRenderTarget> target_;  // bound to each paint's device context
   std::unique_ptr<DeviceResources> resources_;
   MsaaAccessible* accessible_ = nullptr;  // made when a reader first asks; one reference held
 };
