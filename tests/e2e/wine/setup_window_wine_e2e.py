@@ -348,21 +348,9 @@ BROWSER = "tessaron-test/browser.exe"
 
 
 def serve_broken_download(ctx, name, hold_end_report=False):
-    """Serves an installation whose download breaks, for the scenario `name`; returns the folder
-    where the recording browser's starts are recorded from now on."""
-    record = os.path.join(ctx.folder(name), "browser-runs")
-    os.makedirs(record)
-    record_runs_of(ctx.wine.drive_c(BROWSER), record)
-    package = os.path.join(ctx.folder(name), "package.zip")
-    with open(ctx.recorder, "rb") as f:
-        write_package(package, f.read())
-    ctx.services.serve_installation(package, broken=True, hold_end_report=hold_end_report)
-    ctx.services.clear_requests()
-    return record
-
-
-def failed_download(ctx):
-    """A failed download: the download-guide page in the default browser, once."""
+    """Serves an installation whose download breaks, for the scenario `name`, with the recording
+    browser as the user's choice; returns the folder where its starts are recorded from now on.
+    Each scenario sets the browser up itself, so that it runs alone as well as after another."""
     shutil.copyfile(ctx.recorder, ctx.wine.drive_c(BROWSER))
     # The user's choice for http, as a browser installs it, pointing at the recording browser. The
     # choice is the user's (not redirected); the command is written to the classes of both views
@@ -378,6 +366,19 @@ def failed_download(ctx):
             "add", f"HKLM\\Software\\{classes}\\TessaronTestBrowser\\shell\\open\\command",
             "/ve", "/d", "\"C:\\tessaron-test\\browser.exe\" \"%1\"", "/f", "/reg:64"))
     check(all(a.returncode == 0 for a in added), "the recording browser is the user's choice")
+    record = os.path.join(ctx.folder(name), "browser-runs")
+    os.makedirs(record)
+    record_runs_of(ctx.wine.drive_c(BROWSER), record)
+    package = os.path.join(ctx.folder(name), "package.zip")
+    with open(ctx.recorder, "rb") as f:
+        write_package(package, f.read())
+    ctx.services.serve_installation(package, broken=True, hold_end_report=hold_end_report)
+    ctx.services.clear_requests()
+    return record
+
+
+def failed_download(ctx):
+    """A failed download: the download-guide page in the default browser, once."""
     record = serve_broken_download(ctx, "failed")
     process, window = ctx.start(ctx.tag + "failed")
     L = ctx.layouts
