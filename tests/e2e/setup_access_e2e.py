@@ -22,7 +22,7 @@ import threading
 import xml.etree.ElementTree as ElementTree
 
 from setup_window import (FAILURES, Desktop, Layouts, MakerServices, SetupProgram, check,
-                          in_own_pid_namespace, keep_work, record_failures_of,
+                          held_progress, in_own_pid_namespace, keep_work, record_failures_of,
                           sample_product_script, stop, take_keep, wait_for, write_package)
 
 TREE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "access_tree.py")
@@ -204,7 +204,7 @@ def accessible_installation(ctx):
         setup.click(L.page0, "btn_install")
         readings = []
         for hold in (1, 2):
-            reading = wait_for(lambda: progress_and_tip(reader), 30, 0.3)
+            reading = held_progress(lambda: progress_and_tip(reader), 30, 0.3)
             readings.append(reading)
             check(reading is not None and reading[0] == reading[1] and 5 < reading[0] < 85,
                   f"held download {hold}: the progress bar's value is the percentage shown "

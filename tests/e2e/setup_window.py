@@ -112,6 +112,21 @@ def wait_for(predicate, timeout=20.0, step=0.05):
         time.sleep(step)
 
 
+
+def held_progress(read, timeout, step):
+    """(the progress bar's value, the percentage shown) from read() once the two agree inside the
+    download (between 5 and 85 %), where a held download stands still; else the last reading, or
+    None. A screen reader reads a window's objects one after another, so one reading taken while
+    the download moves can hold the bar from before a step and the text from after it."""
+    last = [None]
+
+    def agreed():
+        last[0] = read() or last[0]
+        reading = last[0]
+        return reading if reading and reading[0] == reading[1] and 5 < reading[0] < 85 else None
+
+    return wait_for(agreed, timeout, step) or last[0]
+
 def stop(process, timeout=5):
     if process is not None and process.poll() is None:
         process.terminate()

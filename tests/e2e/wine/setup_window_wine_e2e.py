@@ -43,8 +43,8 @@ from system_dlls import (import_closure, is_known_dll, loaded_system_dlls, wine_
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from setup_window import (FAILURES, MAIN_TITLE, PAGE0_TAB_ORDER, PRODUCT, Desktop,  # noqa: E402
                           Layouts, MakerServices, check, check_hidden_soon, differing_pixels,
-                          focus_ring_around, pixel, record_failures_of, stop, wait_for,
-                          write_package, write_previous_installation)
+                          focus_ring_around, held_progress, pixel, record_failures_of, stop,
+                          wait_for, write_package, write_previous_installation)
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "skin", "golden")
 # Under Wine the glyphs come from DirectWrite and differ from the Linux pictures in their edges
@@ -621,7 +621,7 @@ def screen_reader(ctx):
         ctx.click(window, L.page0, "btn_install")
         readings = []
         for hold in (1, 2):
-            reading = wait_for(progress_and_tip, 60, 0.5)
+            reading = held_progress(progress_and_tip, 60, 0.5)
             readings.append(reading)
             check(reading is not None and reading[0] == reading[1] and 5 < reading[0] < 85,
                   f"held download {hold}: the progress bar's value is the percentage shown "
