@@ -112,7 +112,6 @@ def wait_for(predicate, timeout=20.0, step=0.05):
         time.sleep(step)
 
 
-
 def held_progress(read, timeout, step):
     """(the progress bar's value, the percentage shown) from read() once the two agree inside the
     download (between 5 and 85 %), where a held download stands still; else the last reading, or
@@ -126,6 +125,7 @@ def held_progress(read, timeout, step):
         return reading if reading and reading[0] == reading[1] and 5 < reading[0] < 85 else None
 
     return wait_for(agreed, timeout, step) or last[0]
+
 
 def stop(process, timeout=5):
     if process is not None and process.poll() is None:

@@ -343,7 +343,7 @@ def whole_installation(ctx):
         ctx.stop(process)
 
 
-# The recording browser, which failed_download makes the user's choice.
+# The recording browser, which serve_broken_download makes the user's choice.
 BROWSER = "tessaron-test/browser.exe"
 
 
