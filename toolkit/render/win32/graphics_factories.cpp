@@ -1,20 +1,35 @@
-// The Direct2D, DirectWrite and WIC factories. They are never released: they live until the
-// process ends, and releasing them during exit would race with the system's own unloading.
+// The Direct2D, DirectWrite and WIC factories. DirectWrite's and WIC's live until the process
+// ends: releasing them during exit would race with the system's own unloading. Direct2D's goes
+// with the backend (ReleaseD2DFactory): it holds the Direct3D device, and a device still alive at
+// the process's exit has its worker thread stopped wherever it is, possibly inside the graphics
+// driver with a lock held, and the exit then crashes or hangs.
 #include "toolkit/render/win32/graphics_factories.h"
 
 namespace toolkit::win32 {
+namespace {
+
+// Made and released on the user-interface thread only.
+ID2D1Factory* d2dFactory = nullptr;
+
+}  // namespace
 
 ID2D1Factory* D2DFactory() {
-  static ID2D1Factory* const factory = [] {
+  if (!d2dFactory) {
     void* made = nullptr;
     // Single-threaded: every window paints on the user-interface thread.
-    if (FAILED(::D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory),
-                                   nullptr, &made))) {
-      return static_cast<ID2D1Factory*>(nullptr);
+    if (SUCCEEDED(::D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory),
+                                      nullptr, &made))) {
+      d2dFactory = static_cast<ID2D1Factory*>(made);
     }
-    return static_cast<ID2D1Factory*>(made);
-  }();
-  return factory;
+  }
+  return d2dFactory;
+}
+
+void ReleaseD2DFactory() {
+  if (d2dFactory) {
+    d2dFactory->Release();
+    d2dFactory = nullptr;
+  }
 }
 
 IDWriteFactory* DWriteFactory() {
