@@ -55,18 +55,10 @@ TEST(FatalLayoutError, ShowsTheDuilibBoxThenEndsWithExitCode1) {
     const wchar_t* says;
   } cases[] = {{"broken.xml", L"Layout file 'broken.xml' line 5"},
                {"missing.xml", L"Layout file 'missing.xml': not found"}};
-  wchar_t self[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
   for (const Case& c : cases) {
-    std::wstring command =
-        L"\"" + std::wstring(self) + L"\" --gtest_filter=FatalLayoutChild.CreatesTheNamedLayout";
-    ::SetEnvironmentVariableA(kLayoutVariable, c.file);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    ASSERT_TRUE(::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &child));
-    ::SetEnvironmentVariableA(kLayoutVariable, nullptr);
+    ASSERT_TRUE(toolkit_test::StartChildTest("FatalLayoutChild.CreatesTheNamedLayout",
+                                             kLayoutVariable, c.file, child));
     Found found{child.dwProcessId};
     for (int i = 0; i < 300 && !found.box; ++i) {
       ::Sleep(50);
@@ -81,13 +73,7 @@ TEST(FatalLayoutError, ShowsTheDuilibBoxThenEndsWithExitCode1) {
       EXPECT_NE(text.find(c.says), std::wstring::npos) << c.file;
       ::PostMessageW(found.box, WM_COMMAND, IDOK, 0);
     }
-    if (::WaitForSingleObject(child.hProcess, 10000) != WAIT_OBJECT_0)
-      ::TerminateProcess(child.hProcess, 99);
-    DWORD code = 0;
-    ::GetExitCodeProcess(child.hProcess, &code);
-    EXPECT_EQ(code, 1u) << c.file;
-    ::CloseHandle(child.hThread);
-    ::CloseHandle(child.hProcess);
+    EXPECT_EQ(toolkit_test::EndChildTest(child, 10000), 1u) << c.file;
   }
 }
 

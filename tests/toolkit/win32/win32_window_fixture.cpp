@@ -1,6 +1,8 @@
 // The Win32 window fixture: message loop runs bounded by thread timers.
 #include "tests/toolkit/win32/win32_window_fixture.h"
 
+#include <string>
+
 namespace toolkit_test {
 namespace {
 
@@ -33,6 +35,36 @@ bool RunLoopUntil(const std::function<bool()>& done, int limit_ms) {
 
 void RunLoopFor(int ms) {
   RunLoopUntil([] { return false; }, ms);
+}
+
+bool StartChildTest(const char* name, const char* variable, const char* value,
+                    PROCESS_INFORMATION& child) {
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::string filter(name);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" +
+                         std::wstring(filter.begin(), filter.end());
+  ::SetEnvironmentVariableA(variable, value);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  child = {};
+  const bool started = ::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &startup, &child);
+  ::SetEnvironmentVariableA(variable, nullptr);
+  return started;
+}
+
+DWORD EndChildTest(PROCESS_INFORMATION& child, DWORD limit_ms) {
+  if (::WaitForSingleObject(child.hProcess, limit_ms) != WAIT_OBJECT_0) {
+    ::TerminateProcess(child.hProcess, 99);
+    ::WaitForSingleObject(child.hProcess, INFINITE);
+  }
+  DWORD code = 0;
+  ::GetExitCodeProcess(child.hProcess, &code);
+  ::CloseHandle(child.hThread);
+  ::CloseHandle(child.hProcess);
+  child = {};
+  return code;
 }
 
 void Win32WindowTest::SetUp() {

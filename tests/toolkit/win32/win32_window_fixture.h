@@ -29,6 +29,14 @@ bool RunLoopUntil(const std::function<bool()>& done, int limit_ms);
 // Runs the backend's message loop for `ms` milliseconds.
 void RunLoopFor(int ms);
 
+// Starts this test program again, running only the test `name` (Suite.Test), with `variable` set
+// to `value` in its environment. False when the system refuses; `child` then holds nothing.
+bool StartChildTest(const char* name, const char* variable, const char* value,
+                    PROCESS_INFORMATION& child);
+// Waits up to `limit_ms` for the child to end (ending it with 99 after that), closes its handles
+// and gives its exit code.
+DWORD EndChildTest(PROCESS_INFORMATION& child, DWORD limit_ms);
+
 class Win32WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

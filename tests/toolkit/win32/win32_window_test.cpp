@@ -3,7 +3,7 @@
 // pre-translation and typed characters; timers; work handed over from other threads; minimise and
 // restore; the work area; the clipboard; the window icon; the system's close request; a move to
 // a monitor of another scale; Tab, Shift+Tab, Space and Enter moving and pressing the keyboard
-// focus; the drawing factory's end with the backend.
+// focus.
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -13,7 +13,6 @@
 #include "toolkit/backend/win32/monitor_dpi.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/rich_edit.h"
-#include "toolkit/render/win32/graphics_factories.h"
 
 namespace toolkit {
 namespace {
@@ -344,23 +343,6 @@ TEST_F(Win32Window, SystemCloseRequestDestroysTheWindowThroughTheToolkit) {
   EXPECT_EQ(W().final_messages, 1);
   EXPECT_FALSE(W().IsCreated());
   EXPECT_FALSE(::IsWindow(Hwnd()));
-}
-
-// Nothing keeps the drawing factory once the window and the backend are gone, so that the
-// Direct3D device it holds ends while the process runs. A device alive at the process's exit has
-// its worker thread stopped wherever it is: under Wine, now and then inside the graphics driver
-// with a lock held, and the exit then crashed or hung until the system killed it.
-TEST_F(Win32Window, TheDrawingFactoryEndsWithTheWindowsAndTheBackend) {
-  Open("interact.xml");
-  ::InvalidateRect(Hwnd(), nullptr, FALSE);
-  ::UpdateWindow(Hwnd());  // painted through a render target of the factory
-  ID2D1Factory* factory = win32::D2DFactory();
-  ASSERT_TRUE(factory);
-  factory->AddRef();
-  window_.reset();
-  SetBackend(nullptr);
-  backend_.reset();
-  EXPECT_EQ(factory->Release(), 0u) << "a reference to the drawing factory outlives the backend";
 }
 
 // The window moves to a monitor of 150 %: it takes the suggested rectangle, keeps its layout in

@@ -13,7 +13,6 @@
 
 #include "toolkit/backend/win32/win32_window.h"
 #include "toolkit/render/win32/dwrite_text.h"
-#include "toolkit/render/win32/graphics_factories.h"
 #include "toolkit/render/win32/utf16.h"
 
 namespace toolkit::win32 {
@@ -44,9 +43,6 @@ class Win32Backend : public Backend {
       ::SetWindowLongPtrW(wake_window_, GWLP_USERDATA, 0);
       ::DestroyWindow(wake_window_);
     }
-    // The windows and their render targets are gone: the drawing device goes now, while the
-    // process still runs, and not stopped midway by its exit.
-    ReleaseD2DFactory();
   }
 
   bool Valid() const { return wake_window_ != nullptr; }

@@ -1,15 +1,24 @@
-// The Direct2D, DirectWrite and WIC factories. DirectWrite's and WIC's live until the process
-// ends: releasing them during exit would race with the system's own unloading. Direct2D's goes
-// with the backend (ReleaseD2DFactory): it holds the Direct3D device, and a device still alive at
-// the process's exit has its worker thread stopped wherever it is, possibly inside the graphics
-// driver with a lock held, and the exit then crashes or hangs.
+// The Direct2D, DirectWrite and WIC factories. DirectWrite's and WIC's live until the system ends
+// the process. Direct2D's is released by the program's exit, before the system ends the process:
+// it holds the Direct3D device, and a device still alive then has its worker thread stopped
+// wherever it is, possibly inside the graphics driver with a lock held, and the process's end
+// then crashes or hangs.
 #include "toolkit/render/win32/graphics_factories.h"
+
+#include <cstdlib>
 
 namespace toolkit::win32 {
 namespace {
 
-// Made and released on the user-interface thread only.
+// Made on the user-interface thread; released by the program's exit.
 ID2D1Factory* d2dFactory = nullptr;
+
+void ReleaseD2DFactory() {
+  if (d2dFactory) {
+    d2dFactory->Release();
+    d2dFactory = nullptr;
+  }
+}
 
 }  // namespace
 
@@ -20,16 +29,13 @@ ID2D1Factory* D2DFactory() {
     if (SUCCEEDED(::D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory),
                                       nullptr, &made))) {
       d2dFactory = static_cast<ID2D1Factory*>(made);
+      // Run by exit() with the program's other exit work: every thread still runs, so the
+      // device's worker finishes its queue and ends.
+      static const bool releasedAtExit = std::atexit(&ReleaseD2DFactory) == 0;
+      static_cast<void>(releasedAtExit);
     }
   }
   return d2dFactory;
-}
-
-void ReleaseD2DFactory() {
-  if (d2dFactory) {
-    d2dFactory->Release();
-    d2dFactory = nullptr;
-  }
 }
 
 IDWriteFactory* DWriteFactory() {
