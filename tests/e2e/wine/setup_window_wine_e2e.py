@@ -33,6 +33,7 @@ import glob
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -262,6 +263,14 @@ def wait_exit(process, timeout):
         return None
 
 
+def exit_text(code):
+    """An exit code for a check's message; a kill by wineserver says what it means."""
+    if code == -signal.SIGKILL:
+        return (f"{code}: killed by wineserver, which ends a process whose Unix side still runs a "
+                "second after its Windows side ended: a crash or hang at the process's end")
+    return str(code)
+
+
 def check_start_logged(ctx, what):
     """The installation log says how `what` was started, through the desktop shell or directly
     with the reason; the way is shown."""
@@ -326,7 +335,7 @@ def whole_installation(ctx):
               "the program goes on while the worker waits for the end report")
         ctx.services.release_end_report()
         code = wait_exit(process, 180)
-        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
+        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {exit_text(code)})")
         check(not os.path.exists(product + ".previous") and
               not os.path.exists(os.path.join(product, "old")),
               "the previous installation's 20,000 files were removed before the end")
@@ -428,7 +437,7 @@ def yes_after_failure(ctx):
         check(process.poll() is None, "the program goes on while the report is held")
         ctx.services.release_end_report()
         code = wait_exit(process, 60)
-        check(code == 0, f"it ends with exit code 0 after the report (got {code})")
+        check(code == 0, f"it ends with exit code 0 after the report (got {exit_text(code)})")
     finally:
         ctx.stop(process)
 
@@ -462,7 +471,7 @@ def licence_and_exit(ctx):
             if check(bool(box), "asked again"):
                 ctx.click(box, L.msgbox, "btn_ok")
                 code = wait_exit(process, 30)
-                check(code == 0, f"\"sì\" ends the setup program with exit code 0 (got {code})")
+                check(code == 0, f"\"sì\" ends the setup program with exit code 0 (got {exit_text(code)})")
     finally:
         ctx.stop(process)
 
@@ -528,7 +537,7 @@ def keyboard_only(ctx):
         record_runs_of(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1] + f"/{PRODUCT}.exe"), record)
         key("Return")
         code = wait_exit(process, 60)
-        check(code == 0, f"Enter on \"Inizia ora\" ends the setup program with 0 (got {code})")
+        check(code == 0, f"Enter on \"Inizia ora\" ends the setup program with 0 (got {exit_text(code)})")
         check(wait_for(lambda: runs_in(record), timeout=20) is not None,
               "and starts the installed product")
     finally:
@@ -642,7 +651,7 @@ def screen_reader(ctx):
         record_runs_of(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1] + f"/{PRODUCT}.exe"), record)
         ctx.click(window, L.page2, "btn_exec")
         code = wait_exit(process, 60)
-        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {code})")
+        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {exit_text(code)})")
     finally:
         ctx.stop(process)
 
