@@ -335,7 +335,8 @@ def whole_installation(ctx):
               "the program goes on while the worker waits for the end report")
         ctx.services.release_end_report()
         code = wait_exit(process, 180)
-        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {exit_text(code)})")
+        check(code == 0, "\"Inizia ora\" ends the setup program with exit code 0 "
+              f"(got {exit_text(code)})")
         check(not os.path.exists(product + ".previous") and
               not os.path.exists(os.path.join(product, "old")),
               "the previous installation's 20,000 files were removed before the end")
@@ -471,7 +472,8 @@ def licence_and_exit(ctx):
             if check(bool(box), "asked again"):
                 ctx.click(box, L.msgbox, "btn_ok")
                 code = wait_exit(process, 30)
-                check(code == 0, f"\"sì\" ends the setup program with exit code 0 (got {exit_text(code)})")
+                check(code == 0, "\"sì\" ends the setup program with exit code 0 "
+                      f"(got {exit_text(code)})")
     finally:
         ctx.stop(process)
 
@@ -537,7 +539,8 @@ def keyboard_only(ctx):
         record_runs_of(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1] + f"/{PRODUCT}.exe"), record)
         key("Return")
         code = wait_exit(process, 60)
-        check(code == 0, f"Enter on \"Inizia ora\" ends the setup program with 0 (got {exit_text(code)})")
+        check(code == 0, "Enter on \"Inizia ora\" ends the setup program with 0 "
+              f"(got {exit_text(code)})")
         check(wait_for(lambda: runs_in(record), timeout=20) is not None,
               "and starts the installed product")
     finally:
@@ -651,7 +654,8 @@ def screen_reader(ctx):
         record_runs_of(ctx.wine.drive_c(PRODUCT_DIR.split("/", 1)[1] + f"/{PRODUCT}.exe"), record)
         ctx.click(window, L.page2, "btn_exec")
         code = wait_exit(process, 60)
-        check(code == 0, f"\"Inizia ora\" ends the setup program with exit code 0 (got {exit_text(code)})")
+        check(code == 0, "\"Inizia ora\" ends the setup program with exit code 0 "
+              f"(got {exit_text(code)})")
     finally:
         ctx.stop(process)
 

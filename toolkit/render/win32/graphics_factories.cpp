@@ -5,37 +5,23 @@
 // then crashes or hangs.
 #include "toolkit/render/win32/graphics_factories.h"
 
-#include <cstdlib>
+#include "toolkit/render/win32/com_ptr.h"
 
 namespace toolkit::win32 {
-namespace {
-
-// Made on the user-interface thread; released by the program's exit.
-ID2D1Factory* d2dFactory = nullptr;
-
-void ReleaseD2DFactory() {
-  if (d2dFactory) {
-    d2dFactory->Release();
-    d2dFactory = nullptr;
-  }
-}
-
-}  // namespace
 
 ID2D1Factory* D2DFactory() {
-  if (!d2dFactory) {
+  // Released with the program's other static objects, by exit(), while every thread still runs:
+  // the device's worker finishes its queue and ends.
+  static const ComPtr<ID2D1Factory> factory = [] {
     void* made = nullptr;
     // Single-threaded: every window paints on the user-interface thread.
-    if (SUCCEEDED(::D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory),
-                                      nullptr, &made))) {
-      d2dFactory = static_cast<ID2D1Factory*>(made);
-      // Run by exit() with the program's other exit work: every thread still runs, so the
-      // device's worker finishes its queue and ends.
-      static const bool releasedAtExit = std::atexit(&ReleaseD2DFactory) == 0;
-      static_cast<void>(releasedAtExit);
+    if (FAILED(::D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory),
+                                   nullptr, &made))) {
+      made = nullptr;
     }
-  }
-  return d2dFactory;
+    return ComPtr<ID2D1Factory>(static_cast<ID2D1Factory*>(made));
+  }();
+  return factory.Get();
 }
 
 IDWriteFactory* DWriteFactory() {
