@@ -4,7 +4,7 @@ the same files, alternating, and prints the medians with the ratios Wine/Linux (
 against curl and unzip on the same files, for scale).
 
     wine_vs_linux.py --linux build/rel/bench/steps/bench_step \\
-        --windows build/win64/bench/steps/bench_step.exe [--runs 3] [--size-mb 200] [--port 47739]
+        --windows build/win64/bench/steps/bench_step.exe [--runs 3] [--size-mb 200] [--port 27739]
 
 The download is a file of --size-mb MB from the loopback maker services over https
 (https://localhost:PORT, the services' test CA given as the CA file); the extraction is a package
@@ -65,7 +65,7 @@ def main():
     parser.add_argument("--windows", required=True)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--size-mb", type=int, default=200)
-    parser.add_argument("--port", type=int, default=47739)
+    parser.add_argument("--port", type=int, default=27739)
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="tessaron-wine-bench-")
