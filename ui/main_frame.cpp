@@ -110,9 +110,17 @@ void MainFrame::EnableControl(const char* name, bool enabled) {
   }
 }
 
+// The height is counted on from the first page's own height, not read back from the system each
+// time: a window manager may hand back a size from an earlier request (under Wine with an X window
+// manager, the answer to the first of two quick resizes can undo the second), and a step added to
+// that would stay wrong on every later page.
 void MainFrame::ChangeHeight(int delta) {
   const toolkit::Rect r = GetRect();
-  Move(toolkit::RectAt(r.left, r.top, r.Width(), r.Height() + delta));
+  if (windowHeight == 0) {
+    windowHeight = r.Height();
+  }
+  windowHeight += delta;
+  Move(toolkit::RectAt(r.left, r.top, r.Width(), windowHeight));
 }
 
 // The two buttons take turns at one place: pressed from the keyboard, the focus stays there.
@@ -129,9 +137,13 @@ void MainFrame::ShowMoreOptions() {
 }
 
 void MainFrame::HideMoreOptions() {
+  ChangeHeight(-kMoreOptionsHeight);
+  CloseMoreOptionsArea();
+}
+
+void MainFrame::CloseMoreOptionsArea() {
   const bool hadFocus = HasFocus("btn_hide_more");
   moreOptionsShown = false;
-  ChangeHeight(-kMoreOptionsHeight);
   ShowControl("btn_hide_more", false);
   ShowControl("btn_show_more", true);
   ShowControl("more_config_info", false);
@@ -173,10 +185,13 @@ void MainFrame::StartInstallation() {
     PathMessageBox::Instance().ShowDialog();
     return;
   }
+  // One resize for both steps: the area closes and the installing page's footer opens.
+  int heightChange = kInstallingHeight;
   if (moreOptionsShown) {
-    HideMoreOptions();
+    CloseMoreOptionsArea();
+    heightChange -= kMoreOptionsHeight;
   }
-  ChangeHeight(kInstallingHeight);
+  ChangeHeight(heightChange);
   SetTimer(kSlideTimer, kSlideIntervalMs);
   ShowControl("btn_close", false);
   ShowControl("btn_min", false);

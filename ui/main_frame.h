@@ -51,6 +51,7 @@ class MainFrame : public toolkit::Window {
   void FocusMainAction(int page);
   void ShowMoreOptions();
   void HideMoreOptions();
+  void CloseMoreOptionsArea();  // the area's controls only; the caller changes the height
   bool HasFocus(const char* name) const;
   void ChangeHeight(int delta);
   void ShowControl(const char* name, bool shown);
@@ -95,6 +96,7 @@ class MainFrame : public toolkit::Window {
 
   std::string installFolder;  // ANSI; the product folder once the installation has started
   bool moreOptionsShown = false;
+  int windowHeight = 0;  // the height the pages ask for; 0 until the first change
   std::shared_ptr<std::thread> workerThread;
   std::int32_t slideIndex = 0;
 

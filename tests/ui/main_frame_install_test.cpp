@@ -118,6 +118,27 @@ TEST_F(InstallDisplayTest, SlidesEveryTickUntilCompletion) {
   EXPECT_FALSE(backend_.FireTimer(*frame_, MainFrame::kSlideTimer)) << "no slide after the end";
 }
 
+// A window manager may answer the first of two quick resizes after the second and leave the
+// window at the older height; the finish page still gets its own height, not a step from that one.
+TEST_F(InstallDisplayTest, TheFinishPageHasItsHeightAfterTheSystemLeftAnOlderOne) {
+  log_->worker = [this](const std::string&) {
+    SendStage(Started);
+    gate_.Wait();
+    SendStage(Completed);
+    return true;
+  };
+  OpenFrame();
+  ASSERT_TRUE(Click(*frame_, "btn_show_more"));
+  ASSERT_TRUE(Click(*frame_, "btn_install"));
+  ASSERT_EQ(Height(), 412);
+  toolkit::Rect older = frame_->GetRect();
+  older.bottom = older.top + 357;
+  Native(*frame_)->SetRect(older);  // the system's late answer to an earlier request
+  gate_.Open();
+  ASSERT_TRUE(PumpUntil([this] { return Page() == 2; }));
+  EXPECT_EQ(Height(), 357);
+}
+
 TEST_F(InstallDisplayTest, ErrorDisplayOpensTheDownloadGuideOnce) {
   struct Case {
     int code;
