@@ -37,6 +37,15 @@ class InstallDisplayTest : public UiFixture {
   std::string Tip() const { return frame_->FindControl("progress_tip")->Text(); }
   std::string Slide() const { return frame_->FindControl("progress_png")->BkImage().file; }
   int Height() const { return frame_->GetRect().Height(); }
+  // A worker that starts, waits for gate_ and completes.
+  void CompleteWhenTheGateOpens() {
+    log_->worker = [this](const std::string&) {
+      SendStage(Started);
+      gate_.Wait();
+      SendStage(Completed);
+      return true;
+    };
+  }
   bool SlideTimerSet() const {
     return Native(*frame_)->Timers().count(MainFrame::kSlideTimer) == 1;
   }
@@ -99,12 +108,7 @@ TEST_F(InstallDisplayTest, ValuesOutsideTheBarAndAnUnknownStage) {
 }
 
 TEST_F(InstallDisplayTest, SlidesEveryTickUntilCompletion) {
-  log_->worker = [this](const std::string&) {
-    SendStage(Started);
-    gate_.Wait();
-    SendStage(Completed);
-    return true;
-  };
+  CompleteWhenTheGateOpens();
   StartInstalling();
   EXPECT_EQ(Slide(), "bg0.jpg");
   std::vector<std::string> slides;
@@ -121,12 +125,7 @@ TEST_F(InstallDisplayTest, SlidesEveryTickUntilCompletion) {
 // A window manager may answer the first of two quick resizes after the second and leave the
 // window at the older height; the finish page still gets its own height, not a step from that one.
 TEST_F(InstallDisplayTest, TheFinishPageHasItsHeightAfterTheSystemLeftAnOlderOne) {
-  log_->worker = [this](const std::string&) {
-    SendStage(Started);
-    gate_.Wait();
-    SendStage(Completed);
-    return true;
-  };
+  CompleteWhenTheGateOpens();
   OpenFrame();
   ASSERT_TRUE(Click(*frame_, "btn_show_more"));
   ASSERT_TRUE(Click(*frame_, "btn_install"));
